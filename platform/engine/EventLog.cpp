@@ -1,0 +1,117 @@
+#include "platform/engine/EventLog.h"
+
+#include <cstdio>
+#include <set>
+#include <utility>
+
+namespace hs {
+
+namespace {
+struct State {
+  std::FILE* file = nullptr;
+  bool ownsFile = false;
+  long long frame = 0;
+  double time = 0.0;
+  int nextListener = 1;
+  std::vector<std::pair<int, std::function<void(const nlohmann::json&)>>> listeners;
+  std::set<std::string> optionalKinds;
+};
+State& S() {
+  static State s;
+  return s;
+}
+}  // namespace
+
+bool EventLog::Open(const std::string& target) {
+  Close();
+  if (target == "-") {
+    S().file = stdout;
+    S().ownsFile = false;
+    return true;
+  }
+  S().file = std::fopen(target.c_str(), "w");
+  S().ownsFile = S().file != nullptr;
+  return S().file != nullptr;
+}
+
+void EventLog::Close() {
+  if (S().file) {
+    std::fflush(S().file);
+    if (S().ownsFile) std::fclose(S().file);
+  }
+  S().file = nullptr;
+  S().ownsFile = false;
+}
+
+bool EventLog::Enabled() { return S().file != nullptr || !S().listeners.empty(); }
+
+void EventLog::SetClock(long long frame, double gameTime) {
+  S().frame = frame;
+  S().time = gameTime;
+}
+
+void EventLog::Emit(std::string_view kind, nlohmann::json fields) {
+  if (!Enabled()) return;
+  nlohmann::json event = nlohmann::json::object();
+  event["frame"] = S().frame;
+  event["t"] = static_cast<double>(static_cast<long long>(S().time * 1000.0 + 0.5)) / 1000.0;
+  event["kind"] = std::string(kind);
+  if (fields.is_object()) {
+    for (auto& [key, value] : fields.items()) event[key] = std::move(value);
+  }
+  if (S().file) {
+    const std::string line = event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::fwrite(line.data(), 1, line.size(), S().file);
+    std::fputc('\n', S().file);
+  }
+  // Copy: a listener may remove itself while we iterate.
+  auto listeners = S().listeners;
+  for (auto& [id, listener] : listeners) listener(event);
+}
+
+int EventLog::AddListener(std::function<void(const nlohmann::json&)> listener) {
+  const int id = S().nextListener++;
+  S().listeners.emplace_back(id, std::move(listener));
+  return id;
+}
+
+void EventLog::RemoveListener(int id) {
+  auto& l = S().listeners;
+  for (auto it = l.begin(); it != l.end(); ++it) {
+    if (it->first == id) {
+      l.erase(it);
+      return;
+    }
+  }
+}
+
+void EventLog::EnableOptionalKind(const std::string& kind, bool enabled) {
+  if (enabled) {
+    S().optionalKinds.insert(kind);
+  } else {
+    S().optionalKinds.erase(kind);
+  }
+}
+
+bool EventLog::OptionalKindEnabled(const std::string& kind) { return S().optionalKinds.count(kind) > 0; }
+
+EventRecorder::EventRecorder()
+    : id_(EventLog::AddListener([this](const nlohmann::json& e) { events_.push_back(e); })) {}
+
+EventRecorder::~EventRecorder() { EventLog::RemoveListener(id_); }
+
+std::vector<nlohmann::json> EventRecorder::OfKind(std::string_view kind) const {
+  std::vector<nlohmann::json> out;
+  for (const auto& e : events_) {
+    if (e["kind"] == kind) out.push_back(e);
+  }
+  return out;
+}
+
+std::vector<std::string> EventRecorder::Kinds() const {
+  std::vector<std::string> out;
+  for (const auto& e : events_) out.push_back(e["kind"].get<std::string>());
+  return out;
+}
+
+}  // namespace hs
