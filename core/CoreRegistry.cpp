@@ -1,0 +1,8 @@
+#include "core/GameRegistry.h"
+
+namespace hs {
+
+// Component types of this folder are registered here as they are written.
+void RegisterCoreComponents() {}
+
+}  // namespace hs

@@ -1,0 +1,16 @@
+#include "platform/PlatformRegistry.h"
+
+namespace hs {
+
+void RegisterPlatformComponents() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  RegisterPhysicsComponents();
+  RegisterRenderComponents();
+  RegisterUiComponents();
+  RegisterAnimComponents();
+  RegisterAudioComponents();
+}
+
+}  // namespace hs

@@ -1,0 +1,108 @@
+// The base of every behaviour. The lifecycle contract, written once here:
+//
+//   Awake        once, when the component exists on an object that is active in the hierarchy
+//                (at creation, or when the object first becomes active);
+//   OnEnable     each time it becomes active and enabled (right after Awake the first time);
+//   Start        once, before its first Update, at the start of the next frame;
+//   FixedUpdate  every physics step, before the step; Update every frame; LateUpdate after the
+//                routines and delayed calls of the frame;
+//   OnDisable    when it stops being active and enabled (also before OnDestroy);
+//   OnDestroy    when destroyed (only if it was awakened).
+//
+// Deactivating the object stops the component's routines; destroying it also drops its
+// delayed calls. Contact callbacks arrive after the physics step that found the contact.
+#pragma once
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Routine.h"
+
+#include <functional>
+#include <string>
+
+namespace hs {
+
+class Collider2D;
+class Rigidbody2D;
+struct TypeInfo;
+
+/// What a collision callback learns about the contact; "other" is the object on the far side.
+struct Collision2D {
+  GameObject* gameObject = nullptr;     ///< the other object (for a soft body part: its owner)
+  Collider2D* collider = nullptr;       ///< the other collider
+  Collider2D* otherCollider = nullptr;  ///< our own collider that touched
+  Rigidbody2D* rigidbody = nullptr;     ///< the other body, if any
+  Vec2 point;                           ///< a contact point in world units
+  Vec2 normal;                          ///< from us toward the other
+  Vec2 relativeVelocity;                ///< other minus ours, m/s
+};
+
+class Component : public Object {
+ public:
+  Component() = default;
+  ~Component() override;
+
+  GameObject* gameObject() const { return gameObject_; }
+  /// Shorthand for the owner object (transform calls live on GameObject).
+  GameObject& go() const { return *gameObject_; }
+  Engine& engine() const { return gameObject_->engine(); }
+  /// The registered type, or nullptr for a type that was never registered.
+  const TypeInfo* type() const { return type_; }
+  const std::string& typeName() const;
+
+  bool enabled() const { return enabled_; }
+  /// Enables or disables; OnEnable/OnDisable follow when the object is active.
+  void SetEnabled(bool enabled);
+  bool isActiveAndEnabled() const { return enabled_ && gameObject_ && gameObject_->activeInHierarchy(); }
+
+  template <typename T>
+  T* GetComponent() const { return gameObject_->GetComponent<T>(); }
+
+  // --- lifecycle (see the contract above) ---
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnCollisionEnter2D(const Collision2D& /*collision*/) {}
+  virtual void OnCollisionExit2D(const Collision2D& /*collision*/) {}
+  virtual void OnTriggerEnter2D(Collider2D* /*other*/) {}
+  virtual void OnTriggerExit2D(Collider2D* /*other*/) {}
+
+  // --- routines ---
+  /// Runs the routine at once up to its first wait; it then resumes at the frame's routine point.
+  RoutineId StartCoroutine(Routine routine);
+  void StopCoroutine(RoutineId id);
+  void StopAllCoroutines();
+
+  // --- delayed calls in scaled time ---
+  /// Calls the registered method `method` after `seconds` of scaled time.
+  void Invoke(const std::string& method, float seconds);
+  /// Calls `fn` after `seconds` of scaled time; `key` names it for CancelInvoke.
+  void Invoke(std::function<void()> fn, float seconds, std::string key = {});
+  /// Calls the method every `repeatRate` seconds after `seconds`.
+  void InvokeRepeating(const std::string& method, float seconds, float repeatRate);
+  void CancelInvoke();
+  void CancelInvoke(const std::string& keyOrMethod);
+  bool IsInvoking(const std::string& keyOrMethod) const;
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+  friend struct SceneLoaderAccess;
+
+  GameObject* gameObject_ = nullptr;
+  const TypeInfo* type_ = nullptr;
+  bool enabled_ = true;
+  bool awakened_ = false;
+  bool started_ = false;
+  bool startQueued_ = false;
+  bool enabledCallbackState_ = false;  // whether OnEnable ran without a matching OnDisable
+  bool destroyPending_ = false;
+  size_t engineIndex_ = static_cast<size_t>(-1);  // slot in the engine's component list
+};
+
+}  // namespace hs

@@ -1,0 +1,53 @@
+#include "platform/engine/Object.h"
+
+#include <vector>
+
+namespace hs {
+
+namespace {
+struct Slot {
+  Object* object = nullptr;
+  uint32_t generation = 1;
+};
+struct Table {
+  std::vector<Slot> slots{Slot{}};  // slot 0 is never used so a zero handle is always null
+  std::vector<uint32_t> free;
+};
+Table& T() {
+  static Table t;
+  return t;
+}
+}  // namespace
+
+Object::Object() {
+  Table& t = T();
+  uint32_t index;
+  if (!t.free.empty()) {
+    index = t.free.back();
+    t.free.pop_back();
+  } else {
+    index = static_cast<uint32_t>(t.slots.size());
+    t.slots.push_back(Slot{});
+  }
+  t.slots[index].object = this;
+  handle_ = Handle{index, t.slots[index].generation};
+}
+
+Object::~Object() {
+  Table& t = T();
+  Slot& s = t.slots[handle_.index];
+  s.object = nullptr;
+  ++s.generation;
+  if (s.generation == 0) s.generation = 1;
+  t.free.push_back(handle_.index);
+}
+
+Object* Object::Resolve(Handle h) {
+  if (h.generation == 0) return nullptr;
+  const Table& t = T();
+  if (h.index >= t.slots.size()) return nullptr;
+  const Slot& s = t.slots[h.index];
+  return s.generation == h.generation ? s.object : nullptr;
+}
+
+}  // namespace hs

@@ -1,0 +1,62 @@
+// Base of everything that lives in a scene (objects and components), and the generation-checked
+// handles that let a reference outlive a frame and notice when its target is gone.
+#pragma once
+
+#include <cstdint>
+
+namespace hs {
+
+/// A slot index plus the generation it was issued for; a stale handle never resolves.
+struct Handle {
+  uint32_t index = 0;
+  uint32_t generation = 0;
+  constexpr bool operator==(const Handle&) const = default;
+  constexpr bool IsNull() const { return generation == 0; }
+};
+
+class Object {
+ public:
+  Object();
+  virtual ~Object();
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  /// The handle that refers to this object for as long as it exists.
+  Handle handle() const { return handle_; }
+  /// Resolves a handle to its object, or nullptr once the object is destroyed.
+  static Object* Resolve(Handle h);
+
+ private:
+  Handle handle_;
+};
+
+/// A weak reference to an object or component of type T, checked on every access.
+template <typename T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(T* target) { Set(target); }  // NOLINT: implicit on purpose, like a pointer
+
+  Ref& operator=(T* target) {
+    Set(target);
+    return *this;
+  }
+  /// The target, or nullptr when it was never set or has been destroyed.
+  T* get() const { return ptr_ && Object::Resolve(handle_) ? ptr_ : nullptr; }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  bool operator==(const Ref& o) const { return get() == o.get(); }
+  bool operator==(const T* o) const { return get() == o; }
+  void Reset() { Set(nullptr); }
+
+ private:
+  void Set(T* target) {
+    ptr_ = target;
+    handle_ = target ? static_cast<const Object*>(target)->handle() : Handle{};
+  }
+  T* ptr_ = nullptr;
+  Handle handle_;
+};
+
+}  // namespace hs

@@ -1,0 +1,45 @@
+// Scene and prefab files to objects. A scene is {"objects": [...]}; an object is
+//   {"name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"}
+// and a prefab instance is {"prefab": "Blob", ...overrides}: plain values replace the prefab's,
+// components merge by type (in order of appearance), children merge by name. See
+// docs/scene-format.md.
+#pragma once
+
+#include "platform/engine/Math.h"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+
+namespace hs {
+
+class Engine;
+class GameObject;
+class Scene;
+
+class SceneLoader final {
+ public:
+  /// Builds the objects of data/scenes/<name>.json into `scene` and resolves references; the
+  /// objects are not live yet (no Awake). False, with one log line, on a missing or malformed file.
+  static bool BuildScene(Engine& engine, Scene& scene, const std::string& name);
+  /// Creates a prefab instance, live, at a world position. nullptr and one log line on failure.
+  static GameObject* InstantiatePrefab(Engine& engine, const std::string& prefab, Vec2 position, float rotation,
+                                       GameObject* parent);
+  /// Creates objects from expanded object data (a template's source), live.
+  static GameObject* InstantiateData(Engine& engine, const nlohmann::json& data, const std::string& name,
+                                     Vec2 position, float rotation, GameObject* parent);
+  /// True when data/prefabs/<name>.json exists.
+  static bool PrefabExists(const Engine& engine, const std::string& name);
+  /// Reads a scene file with every prefab instance expanded (tools use this). On failure, nothing
+  /// and `error` holds the one-line message.
+  static std::optional<nlohmann::json> ReadScene(const Engine& engine, const std::string& name, std::string* error);
+  /// Forgets parsed prefabs (after files changed on disk).
+  static void ClearCache();
+  /// The path of data/scenes/<name>.json for this engine.
+  static std::string ScenePath(const Engine& engine, const std::string& name);
+  /// A scene or prefab name is a plain file name: no folders, no "..".
+  static bool IsSafeName(const std::string& name);
+};
+
+}  // namespace hs

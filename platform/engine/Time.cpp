@@ -1,0 +1,26 @@
+#include "platform/engine/Time.h"
+
+#include "platform/engine/Engine.h"
+
+namespace hs {
+
+namespace {
+TimeState& T() {
+  static TimeState fallback;
+  Engine* e = Engine::Current();
+  return e ? e->time() : fallback;
+}
+}  // namespace
+
+double Time::time() { return T().time; }
+double Time::unscaledTime() { return T().unscaledTime; }
+double Time::fixedTime() { return T().fixedTime; }
+float Time::deltaTime() { return T().inFixedStep ? T().fixedDeltaTime : T().deltaTime; }
+float Time::unscaledDeltaTime() { return T().unscaledDeltaTime; }
+float Time::fixedDeltaTime() { return T().fixedDeltaTime; }
+float Time::timeScale() { return T().timeScale; }
+void Time::SetTimeScale(float scale) { T().timeScale = scale < 0.0f ? 0.0f : scale; }
+long long Time::frameCount() { return T().frameCount; }
+double Time::realtimeSinceStartup() { return T().unscaledTime; }
+
+}  // namespace hs
