@@ -1,0 +1,249 @@
+#include "platform/ui/Fonts.h"
+
+#include "platform/engine/Log.h"
+
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <tuple>
+#include <unordered_set>
+
+namespace hs {
+
+namespace {
+
+// The families behind the two roles the scenes use. The "Arial.ttf" role asks for a font that
+// covers Chinese so that, should WenQuanYi be missing, fontconfig's stand-in still draws CJK text.
+struct RoleFamily {
+  std::string_view role;
+  std::string_view family;
+  std::string_view lang;
+};
+constexpr RoleFamily kRoles[] = {
+    {kDefaultFontRole, "DejaVu Sans", "en"},
+    {kBuiltinFontRole, "WenQuanYi Micro Hei", "zh-cn"},
+};
+
+struct State {
+  FcConfig* config = nullptr;
+  bool fcFailed = false;
+  bool ttfStartedHere = false;
+  std::map<std::string, FontFile, std::less<>> resolved;
+  std::map<std::tuple<std::string, int, int>, TTF_Font*> open;
+  std::set<std::pair<std::string, int>> failedOpens;
+};
+
+State& S() {
+  static State state;
+  return state;
+}
+
+FcConfig* Config() {
+  State& s = S();
+  if (s.config == nullptr && !s.fcFailed) {
+    s.config = FcInitLoadConfigAndFonts();
+    if (s.config == nullptr) {
+      s.fcFailed = true;
+      LogError("FONTS", "fontconfig could not load its configuration; no fonts can be found");
+    }
+  }
+  return s.config;
+}
+
+bool LooksLikeFile(std::string_view name) { return name.find('/') != std::string_view::npos; }
+
+}  // namespace
+
+FontFile FindFontFamily(std::string_view family, std::string_view lang) {
+  FontFile found;
+  FcConfig* config = Config();
+  if (config == nullptr) return found;
+
+  FcPattern* pattern = FcPatternCreate();
+  const std::string familyText(family);
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyText.c_str()));
+  if (!lang.empty()) {
+    const std::string langText(lang);
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(langText.c_str()));
+  }
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(config, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (match == nullptr) return found;
+
+  FcChar8* file = nullptr;
+  if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file != nullptr) {
+    found.path = reinterpret_cast<const char*>(file);
+    int index = 0;
+    if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) found.index = index;
+    // A face lists its family in several languages ("WenQuanYi Micro Hei", "文泉驛微米黑"); any of
+    // them naming the wanted family means it is really installed.
+    FcChar8* name = nullptr;
+    for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+      if (i == 0) found.family = reinterpret_cast<const char*>(name);
+      if (FcStrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(familyText.c_str())) == 0) {
+        found.exact = true;
+        found.family = reinterpret_cast<const char*>(name);
+      }
+    }
+  }
+  FcPatternDestroy(match);
+  return found;
+}
+
+const FontFile& ResolveFont(std::string_view name) {
+  State& s = S();
+  if (auto it = s.resolved.find(name); it != s.resolved.end()) return it->second;
+
+  FontFile file;
+  if (LooksLikeFile(name)) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(std::filesystem::path(name), error)) {
+      file.path = std::string(name);
+      file.exact = true;
+      file.family = std::filesystem::path(name).stem().string();
+    } else {
+      // A missing file is treated like a missing family: the label still gets readable text.
+      file = FindFontFamily("sans-serif");
+      file.exact = false;
+    }
+  } else {
+    std::string_view family = name;
+    std::string_view lang;
+    for (const RoleFamily& role : kRoles) {
+      if (role.role == name) {
+        family = role.family;
+        lang = role.lang;
+      }
+    }
+    file = FindFontFamily(family, lang);
+  }
+
+  if (file.path.empty()) {
+    LogError("FONTS", Cat("no installed font can serve \"", name, "\"; its text will not be drawn"));
+  } else if (!file.exact) {
+    LogError("FONTS", Cat("font \"", name, "\" is not installed; using ", file.family, " (", file.path, ")"));
+  }
+  return s.resolved.emplace(std::string(name), std::move(file)).first->second;
+}
+
+TTF_Font* OpenFont(std::string_view name, int pixelSize) {
+  State& s = S();
+  const FontFile& file = ResolveFont(name);
+  const auto key = std::make_tuple(file.path, file.index, pixelSize);
+  if (auto it = s.open.find(key); it != s.open.end()) return it->second;
+  if (file.path.empty() || pixelSize <= 0) return nullptr;
+  if (s.failedOpens.count({std::string(name), pixelSize}) != 0) return nullptr;
+
+  if (TTF_WasInit() == 0) {
+    if (TTF_Init() != 0) {
+      LogError("FONTS", Cat("SDL_ttf could not start: ", TTF_GetError()));
+      s.failedOpens.insert({std::string(name), pixelSize});
+      return nullptr;
+    }
+    s.ttfStartedHere = true;
+  }
+  TTF_Font* font = TTF_OpenFontIndex(file.path.c_str(), pixelSize, file.index);
+  if (font == nullptr) {
+    LogError("FONTS",
+             Cat("cannot open ", file.path, " for \"", name, "\" at ", pixelSize, " px: ", TTF_GetError()));
+    s.failedOpens.insert({std::string(name), pixelSize});
+    return nullptr;
+  }
+  s.open.emplace(key, font);
+  return font;
+}
+
+namespace {
+
+// Marks a malformed sequence inside this file; it is not a code point, so it cannot be confused with
+// a real U+FFFD in the text.
+constexpr char32_t kMalformed = 0xFFFFFFFF;
+
+std::vector<char32_t> Decode(std::string_view utf8) {
+  std::vector<char32_t> out;
+  out.reserve(utf8.size());
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(utf8[i]); };
+  size_t i = 0;
+  while (i < utf8.size()) {
+    const unsigned char lead = byte(i);
+    if (lead < 0x80) {
+      out.push_back(lead);
+      ++i;
+      continue;
+    }
+    size_t length = 0;
+    char32_t cp = 0;
+    char32_t minimum = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2, cp = lead & 0x1F, minimum = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3, cp = lead & 0x0F, minimum = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4, cp = lead & 0x07, minimum = 0x10000;
+    }
+    bool valid = length > 0 && i + length <= utf8.size();
+    for (size_t k = 1; valid && k < length; ++k) {
+      const unsigned char next = byte(i + k);
+      valid = (next & 0xC0) == 0x80;
+      cp = (cp << 6) | (next & 0x3F);
+    }
+    // Overlong forms, surrogates and values past Unicode are malformed too.
+    if (valid && (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) valid = false;
+    if (valid) {
+      out.push_back(cp);
+      i += length;
+    } else {
+      out.push_back(kMalformed);
+      ++i;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<char32_t> Utf8ToCodePoints(std::string_view utf8) {
+  std::vector<char32_t> points = Decode(utf8);
+  std::replace(points.begin(), points.end(), kMalformed, char32_t{0xFFFD});
+  return points;
+}
+
+std::vector<char32_t> MissingGlyphs(TTF_Font* font, std::string_view utf8) {
+  std::vector<char32_t> missing;
+  std::unordered_set<char32_t> seen;
+  bool reportedReplacement = false;
+  for (char32_t cp : Decode(utf8)) {
+    if (cp < 0x20 || cp == 0x7F) continue;
+    if (!seen.insert(cp).second) continue;
+    // Malformed text cannot be shown right whatever the font holds.
+    const bool lacking =
+        cp == kMalformed || font == nullptr || TTF_GlyphIsProvided32(font, static_cast<Uint32>(cp)) == 0;
+    if (!lacking) continue;
+    if (cp == kMalformed || cp == 0xFFFD) {
+      if (reportedReplacement) continue;
+      reportedReplacement = true;
+      cp = 0xFFFD;
+    }
+    missing.push_back(cp);
+  }
+  return missing;
+}
+
+void CloseFonts() {
+  State& s = S();
+  for (auto& [key, font] : s.open) TTF_CloseFont(font);
+  s.open.clear();
+  s.failedOpens.clear();
+  s.resolved.clear();
+  if (s.ttfStartedHere && TTF_WasInit() != 0) TTF_Quit();
+  s.ttfStartedHere = false;
+}
+
+}  // namespace hs
