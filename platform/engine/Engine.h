@@ -48,6 +48,16 @@ struct EngineConfig {
   /// Read data/settings (and the override file) when the engine is created.
   bool loadSettings = true;
   std::string settingsFile;
+
+  // How the program runs; subsystems read these when they are created.
+  bool headless = true;           ///< no window: the headless renderer (or none) and null audio
+  bool drawNothing = false;       ///< tests: a renderer that draws nothing
+  int windowWidth = 540;          ///< window or headless picture size in pixels
+  int windowHeight = 960;
+  bool fullscreen = false;
+  std::string screenshotFile;     ///< headless: write the frame at screenshotAt (or the last) here
+  double screenshotAt = -1.0;     ///< game seconds; negative means the last frame
+  std::string replayFile;         ///< timed inputs to play (see docs/replay-format.md)
 };
 
 class Engine final {
