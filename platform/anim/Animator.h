@@ -1,0 +1,56 @@
+// Animator state machines read from data/anim/<controller>.json: parameters (integer, boolean,
+// trigger), states that play clips, transitions on parameter conditions (from a state or from any
+// state), clips with property tracks on the object or its children and events that call
+// registered methods of the components on the animator's object. See docs/animation-format.md.
+#pragma once
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Registry.h"
+
+#include <memory>
+#include <string>
+
+namespace hs {
+
+struct AnimatorController;  // parsed controller data (shared between animators)
+struct AnimatorRuntime;     // per-animator playback state
+
+class Animator : public Component {
+ public:
+  static void Reflect(TypeBuilder<Animator>& t);
+  Animator();
+  ~Animator() override;
+
+  /// Name of the controller file in data/anim/ (without ".json"); scene data.
+  std::string controller;
+  /// Advance with unscaled time (menus and shutters that run while the game is frozen).
+  bool unscaledTime = false;
+
+  /// Starts a state by name from its beginning; an unknown name logs one line.
+  void Play(const std::string& state);
+  void SetInteger(const std::string& name, int value);
+  int GetInteger(const std::string& name) const;
+  void SetBool(const std::string& name, bool value);
+  bool GetBool(const std::string& name) const;
+  void SetTrigger(const std::string& name);
+  void ResetTrigger(const std::string& name);
+  /// The state playing now ("" when inert).
+  const std::string& currentState() const;
+  /// Seconds into the current state's clip, and that divided by the clip's length.
+  float stateTime() const;
+  float normalizedTime() const;
+  bool HasState(const std::string& state) const;
+  /// False when the controller failed to load (the animator is then inert).
+  bool isValid() const;
+  /// Advances by `dt` seconds (the animation system calls this every frame).
+  void Advance(float dt);
+
+  void Awake() override;
+  void OnEnable() override;
+
+ private:
+  std::shared_ptr<const AnimatorController> data_;
+  std::unique_ptr<AnimatorRuntime> rt_;
+};
+
+}  // namespace hs
