@@ -6,6 +6,8 @@ void RegisterPlatformComponents() {
   static bool done = false;
   if (done) return;
   done = true;
+  RegisterInputComponents();
+  RegisterOsComponents();
   RegisterPhysicsComponents();
   RegisterRenderComponents();
   RegisterUiComponents();

@@ -11,5 +11,7 @@ void RegisterRenderComponents();
 void RegisterUiComponents();
 void RegisterAnimComponents();
 void RegisterAudioComponents();
+void RegisterInputComponents();
+void RegisterOsComponents();
 
 }  // namespace hs

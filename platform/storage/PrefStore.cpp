@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <ctime>
@@ -46,6 +47,7 @@ std::vector<std::string> MemoryPrefStore::Keys() const {
   std::vector<std::string> keys;
   keys.reserve(values_.size());
   for (const auto& [key, value] : values_) keys.push_back(key);
+  std::sort(keys.begin(), keys.end());
   return keys;
 }
 
@@ -332,8 +334,13 @@ bool SqlitePrefStore::Commit() {
     rc = StepOnce(deleteAll_);
     if (rc == SQLITE_DONE) rc = SQLITE_OK;
   }
-  for (auto it = dirty_.begin(); rc == SQLITE_OK && it != dirty_.end(); ++it) {
-    const std::string& key = *it;
+  // In key order, so the inserts walk the table's tree from one end to the other.
+  std::vector<const std::string*> keys;
+  keys.reserve(dirty_.size());
+  for (const std::string& key : dirty_) keys.push_back(&key);
+  std::sort(keys.begin(), keys.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
+  for (auto it = keys.begin(); rc == SQLITE_OK && it != keys.end(); ++it) {
+    const std::string& key = **it;
     const std::optional<PrefValue> value = cache_.Get(key);
     sqlite3_stmt* stmt = value ? upsert_ : delete_;
     BindText(stmt, 1, key);

@@ -11,10 +11,10 @@
 #pragma once
 
 #include <filesystem>
-#include <map>
 #include <optional>
-#include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <variant>
 #include <vector>
 
@@ -78,7 +78,7 @@ class MemoryPrefStore final : public PrefStore {
   size_t size() const { return values_.size(); }
 
  private:
-  std::map<std::string, PrefValue, std::less<>> values_;
+  std::unordered_map<std::string, PrefValue> values_;
 };
 
 /// Where saves live: $XDG_DATA_HOME/heartstrings, else ~/.local/share/heartstrings.
@@ -130,7 +130,7 @@ class SqlitePrefStore final : public PrefStore {
   sqlite3_stmt* delete_ = nullptr;
   sqlite3_stmt* deleteAll_ = nullptr;
   MemoryPrefStore cache_;
-  std::set<std::string, std::less<>> dirty_;  // keys changed or removed since the last commit
+  std::unordered_set<std::string> dirty_;  // keys changed or removed since the last commit
   bool clearAll_ = false;                     // DeleteAll since the last commit
   bool commitFailing_ = false;                // a commit failed and was logged; quiet until one works
 };

@@ -1,0 +1,145 @@
+#include "platform/audio/SdlAudioBackend.h"
+
+#include "platform/audio/AudioClip.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace hs {
+
+namespace {
+// Enough for any burst of effects we have seen; each doubling is cheap, so no real ceiling
+// is needed, but a runaway caller should not eat memory without end.
+constexpr int kMaxChannels = 1024;
+}  // namespace
+
+SdlAudioBackend::SdlAudioBackend(bool ownsSubsystem) : ownsSubsystem_(ownsSubsystem) {}
+
+std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(int channels, std::string& error) {
+  bool ownsSubsystem = false;
+  if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      error = SDL_GetError();
+      return nullptr;
+    }
+    ownsSubsystem = true;
+  }
+  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    error = Mix_GetError();
+    if (ownsSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  std::unique_ptr<SdlAudioBackend> backend(new SdlAudioBackend(ownsSubsystem));
+  const int allocated = Mix_AllocateChannels(std::max(1, channels));
+  backend->slots_.resize(static_cast<std::size_t>(allocated));
+  return backend;
+}
+
+SdlAudioBackend::~SdlAudioBackend() {
+  Mix_HaltChannel(-1);
+  Mix_CloseAudio();
+  if (ownsSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+std::string SdlAudioBackend::driver() const {
+  const char* d = SDL_GetCurrentAudioDriver();
+  return d ? d : "";
+}
+
+double SdlAudioBackend::Now() const {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - epoch_).count();
+}
+
+std::shared_ptr<void> SdlAudioBackend::LoadData(const std::string& path, std::string& error) {
+  Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+  if (!chunk) {
+    error = Mix_GetError();
+    return nullptr;
+  }
+  return std::shared_ptr<void>(chunk, [](void* c) { Mix_FreeChunk(static_cast<Mix_Chunk*>(c)); });
+}
+
+int SdlAudioBackend::ChannelOf(VoiceId voice) const {
+  if (voice == kNoVoice) return -1;
+  for (std::size_t c = 0; c < slots_.size(); ++c) {
+    if (slots_[c].voice == voice) {
+      return Mix_Playing(static_cast<int>(c)) ? static_cast<int>(c) : -1;
+    }
+  }
+  return -1;
+}
+
+VoiceId SdlAudioBackend::Play(const AudioClip& clip, bool loop, float gain) {
+  auto* chunk = static_cast<Mix_Chunk*>(clip.data());
+  if (!chunk) return kNoVoice;
+  int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+  if (channel < 0 && Mix_Playing(-1) >= channels() && channels() < kMaxChannels) {
+    // Every channel is busy (paused ones included): grow rather than cut a sound short.
+    const int grown = Mix_AllocateChannels(std::min(kMaxChannels, channels() * 2));
+    slots_.resize(static_cast<std::size_t>(grown));
+    channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+  }
+  if (channel < 0) return kNoVoice;
+  Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+  const VoiceId id = next_++;
+  slots_[static_cast<std::size_t>(channel)] = Slot{id, clip.length(), loop, Now(), -1.0};
+  return id;
+}
+
+void SdlAudioBackend::Stop(VoiceId voice) {
+  const int c = ChannelOf(voice);
+  if (c < 0) return;
+  Mix_HaltChannel(c);
+  slots_[static_cast<std::size_t>(c)].voice = kNoVoice;
+}
+
+void SdlAudioBackend::Pause(VoiceId voice) {
+  const int c = ChannelOf(voice);
+  if (c < 0) return;
+  Slot& s = slots_[static_cast<std::size_t>(c)];
+  if (s.pausedAt >= 0.0) return;
+  Mix_Pause(c);
+  s.pausedAt = Now();
+}
+
+void SdlAudioBackend::Resume(VoiceId voice) {
+  const int c = ChannelOf(voice);
+  if (c < 0) return;
+  Slot& s = slots_[static_cast<std::size_t>(c)];
+  if (s.pausedAt < 0.0) return;
+  Mix_Resume(c);
+  s.startedAt += Now() - s.pausedAt;
+  s.pausedAt = -1.0;
+}
+
+void SdlAudioBackend::SetGain(VoiceId voice, float gain) {
+  const int c = ChannelOf(voice);
+  if (c >= 0) Mix_Volume(c, static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+}
+
+bool SdlAudioBackend::IsPlaying(VoiceId voice) const {
+  const int c = ChannelOf(voice);
+  return c >= 0 && Mix_Paused(c) == 0;
+}
+
+bool SdlAudioBackend::IsPaused(VoiceId voice) const {
+  const int c = ChannelOf(voice);
+  return c >= 0 && Mix_Paused(c) != 0;
+}
+
+double SdlAudioBackend::Time(VoiceId voice) const {
+  const int c = ChannelOf(voice);
+  if (c < 0) return 0.0;
+  const Slot& s = slots_[static_cast<std::size_t>(c)];
+  // SDL_mixer does not report a chunk's position, so we keep it by the clock, as it plays in real time.
+  const double elapsed = (s.pausedAt >= 0.0 ? s.pausedAt : Now()) - s.startedAt;
+  if (s.length <= 0.0) return 0.0;
+  return s.loop ? std::fmod(elapsed, s.length) : std::min(elapsed, s.length);
+}
+
+int SdlAudioBackend::ActiveVoices() const { return Mix_Playing(-1); }
+
+}  // namespace hs
