@@ -190,7 +190,9 @@ SqlitePrefStore::OpenResult SqlitePrefStore::TryOpen(std::string* why) {
     return damaged ? OpenResult::kDamaged : OpenResult::kUnusable;
   };
 
-  int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  // One thread runs the game, so SQLite's own locking of the connection is not needed.
+  int rc = sqlite3_open_v2(path_.c_str(), &db_,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) return fail(rc, "open", false);
   // The prefs tool or a second copy of the game may hold the write lock for a moment.
   sqlite3_busy_timeout(db_, 2000);

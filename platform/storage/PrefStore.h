@@ -131,8 +131,8 @@ class SqlitePrefStore final : public PrefStore {
   sqlite3_stmt* deleteAll_ = nullptr;
   MemoryPrefStore cache_;
   std::unordered_set<std::string> dirty_;  // keys changed or removed since the last commit
-  bool clearAll_ = false;                     // DeleteAll since the last commit
-  bool commitFailing_ = false;                // a commit failed and was logged; quiet until one works
+  bool clearAll_ = false;                  // DeleteAll since the last commit
+  bool commitFailing_ = false;             // a commit failed and was logged; quiet until one works
 };
 
 /// The game-wide preference facade, a class of static functions over the installed store.
