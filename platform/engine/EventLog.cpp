@@ -52,16 +52,19 @@ void EventLog::SetClock(long long frame, double gameTime) {
 
 void EventLog::Emit(std::string_view kind, nlohmann::json fields) {
   if (!Enabled()) return;
-  nlohmann::json event = nlohmann::json::object();
-  event["frame"] = S().frame;
-  event["t"] = static_cast<double>(static_cast<long long>(S().time * 1000.0 + 0.5)) / 1000.0;
-  event["kind"] = std::string(kind);
+  // Lines keep frame, t and kind first so they read well; listeners get the same fields.
+  nlohmann::ordered_json line = nlohmann::ordered_json::object();
+  line["frame"] = S().frame;
+  line["t"] = static_cast<double>(static_cast<long long>(S().time * 1000.0 + 0.5)) / 1000.0;
+  line["kind"] = std::string(kind);
   if (fields.is_object()) {
-    for (auto& [key, value] : fields.items()) event[key] = std::move(value);
+    for (auto& [key, value] : fields.items()) line[key] = value;
   }
+  nlohmann::json event = nlohmann::json::object();
+  for (auto& [key, value] : line.items()) event[key] = value;
   if (S().file) {
-    const std::string line = event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    std::fwrite(line.data(), 1, line.size(), S().file);
+    const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::fwrite(text.data(), 1, text.size(), S().file);
     std::fputc('\n', S().file);
   }
   // Copy: a listener may remove itself while we iterate.
