@@ -110,7 +110,8 @@ TEST_F(IdFixture, DataIdsComeFromLabelsAwardsAndReminders) {
   Write("data/scenes/Main.json", R"({"name": "Main", "objects": [
     {"name": "Canvas", "children": [
       {"name": "Play", "components": [{"type": "LocalisedText", "ID": "play", "onUpdate": false}]},
-      {"name": "Title", "components": [{"type": "LocalisedText", "fields": {"ID": "game_name"}}]},
+      {"name": "Title", "components": [{"type": "LocalisedText", "ID": "game_name"}]},
+      {"prefab": "Button", "name": "Again", "components": [{"type": "LocalisedText", "onUpdate": true}]},
       {"name": "Broken", "components": [{"type": "LocalisedText", "ID": ""}]}]},
     {"name": "Social", "components": [{"type": "SocialManager", "achievements": [
       {"Name": "Follower", "localised_Name": "award_follower_name", "localised_Description": ""}]}]}]})");

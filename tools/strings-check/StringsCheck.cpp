@@ -1,5 +1,6 @@
 #include "tools/strings-check/StringsCheck.h"
 
+#include "localisation/LocalisationManager.h"
 #include "platform/engine/Log.h"
 #include "platform/ui/Fonts.h"
 
@@ -7,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string_view>
@@ -15,20 +17,26 @@ namespace hs {
 
 namespace {
 
-// Codes of the table, in the order the settings screen steps through them.
-constexpr std::array<std::string_view, 12> kCodes = {"EN", "FR", "IT", "DE",    "ES", "RU",
-                                                     "VI", "TR", "PT", "ZH_CN", "JA", "KO"};
+using Language = LocalisationManager::Language;
 
-// Labels in English use the default font; every other language is shown in the built-in font.
-std::string_view FontRoleFor(std::string_view code) {
-  return code == "EN" ? kDefaultFontRole : kBuiltinFontRole;
+std::vector<std::string_view> Codes() {
+  std::vector<std::string_view> codes;
+  for (int i = 0; i < LocalisationManager::kLanguageCount; ++i) {
+    codes.push_back(LocalisationManager::CodeOf(static_cast<Language>(i)));
+  }
+  return codes;
+}
+
+// The same rule as LocalisedText: English in the English font, everything else in the built-in one.
+std::string FontFor(std::string_view code, const std::string& englishFont) {
+  return code == "EN" ? englishFont : std::string(kBuiltinFontRole);
 }
 
 // Fields of award and reminder entries that hold localisation keys.
 constexpr std::array<std::string_view, 4> kKeyFields = {"localised_Name", "localised_Description",
                                                         "title_ID_localised", "descriptions_ID_localised"};
 
-bool IsCode(std::string_view key) { return std::find(kCodes.begin(), kCodes.end(), key) != kCodes.end(); }
+bool IsCode(std::string_view key) { return LocalisationManager::FromCode(key).has_value(); }
 
 std::string CodePointName(char32_t cp) {
   char buffer[16];
@@ -76,23 +84,22 @@ std::vector<std::filesystem::path> JsonFilesIn(const std::filesystem::path& dir)
   return files;
 }
 
-// The fields of a component: written beside "type" or, in some files, under "fields".
+// A component's fields are written beside its "type" (docs/scene-format.md).
 const nlohmann::json* ComponentField(const nlohmann::json& component, const std::string& field) {
-  if (auto it = component.find(field); it != component.end()) return &*it;
-  if (auto fields = component.find("fields"); fields != component.end() && fields->is_object()) {
-    if (auto it = fields->find(field); it != fields->end()) return &*it;
-  }
-  return nullptr;
+  const auto it = component.find(field);
+  return it != component.end() ? &*it : nullptr;
 }
 
-// Walks a scene or prefab document and records every text ID it asks for, with the object path.
+// Inside a prefab instance a LocalisedText entry may only override other fields; its ID then
+// comes from the prefab, which is checked on its own.
 void WalkData(const nlohmann::json& node, const std::string& where, const std::string& objectPath,
-              IdUses& uses, std::vector<std::string>& faults) {
+              bool inInstance, IdUses& uses, std::vector<std::string>& faults) {
   if (node.is_array()) {
-    for (const auto& item : node) WalkData(item, where, objectPath, uses, faults);
+    for (const auto& item : node) WalkData(item, where, objectPath, inInstance, uses, faults);
     return;
   }
   if (!node.is_object()) return;
+  inInstance = inInstance || node.contains("prefab");
 
   std::string path = objectPath;
   if (auto name = node.find("name"); name != node.end() && name->is_string() && !node.contains("type")) {
@@ -102,7 +109,9 @@ void WalkData(const nlohmann::json& node, const std::string& where, const std::s
 
   if (auto type = node.find("type"); type != node.end() && *type == "LocalisedText") {
     const nlohmann::json* id = ComponentField(node, "ID");
-    if (id == nullptr || !id->is_string() || id->get<std::string>().empty()) {
+    if (id == nullptr && inInstance) {
+      // an override of the prefab's label
+    } else if (id == nullptr || !id->is_string() || id->get<std::string>().empty()) {
       faults.push_back(place + ": LocalisedText without an ID");
     } else {
       uses[id->get<std::string>()].push_back(place);
@@ -115,36 +124,41 @@ void WalkData(const nlohmann::json& node, const std::string& where, const std::s
     }
   }
   for (const auto& [key, value] : node.items()) {
-    if (value.is_structured()) WalkData(value, where, path, uses, faults);
+    if (value.is_structured()) WalkData(value, where, path, inInstance, uses, faults);
   }
 }
 
-// Number of worlds: the length of the game manager's flower table in any scene, else five.
-int WorldCount(const std::filesystem::path& dataDir) {
-  int worlds = 0;
+// Calls fn with every component of the given type in the scene files, in file order.
+void ForEachSceneComponent(const std::filesystem::path& dataDir, std::string_view type,
+                           const std::function<void(const nlohmann::json&)>& fn) {
   for (const auto& file : JsonFilesIn(dataDir / "scenes")) {
     std::string text;
     if (!ReadText(file, text)) continue;
     const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded()) continue;
-    // Recursive search for {"type": "GameManager", "flowers": [...]}.
     std::vector<const nlohmann::json*> stack = {&doc};
     while (!stack.empty()) {
       const nlohmann::json* node = stack.back();
       stack.pop_back();
       if (node->is_object()) {
-        if (auto type = node->find("type"); type != node->end() && *type == "GameManager") {
-          if (const nlohmann::json* flowers = ComponentField(*node, "flowers");
-              flowers != nullptr && flowers->is_array()) {
-            worlds = std::max(worlds, static_cast<int>(flowers->size()));
-          }
-        }
+        if (auto it = node->find("type"); it != node->end() && *it == type) fn(*node);
       }
       if (node->is_structured()) {
         for (const auto& item : *node) stack.push_back(&item);
       }
     }
   }
+}
+
+// Number of worlds: the length of the game manager's flower table, else five.
+int WorldCount(const std::filesystem::path& dataDir) {
+  int worlds = 0;
+  ForEachSceneComponent(dataDir, "GameManager", [&](const nlohmann::json& component) {
+    if (const nlohmann::json* flowers = ComponentField(component, "flowers");
+        flowers && flowers->is_array()) {
+      worlds = std::max(worlds, static_cast<int>(flowers->size()));
+    }
+  });
   return worlds > 0 ? worlds : 5;
 }
 
@@ -161,7 +175,7 @@ std::vector<std::string> CheckTableFormat(const nlohmann::json& table) {
       faults.push_back(Cat("\"", id, "\" is not an object of texts"));
       continue;
     }
-    for (std::string_view code : kCodes) {
+    for (std::string_view code : Codes()) {
       const auto text = entry.find(std::string(code));
       if (text == entry.end()) {
         faults.push_back(Cat("\"", id, "\" has no ", code, " text"));
@@ -178,12 +192,13 @@ std::vector<std::string> CheckTableFormat(const nlohmann::json& table) {
   return faults;
 }
 
-std::vector<std::string> CheckTableGlyphs(const nlohmann::json& table, int pixelSize) {
+std::vector<std::string> CheckTableGlyphs(const nlohmann::json& table, int pixelSize,
+                                          const std::string& englishFont) {
   std::vector<std::string> faults;
   const auto root = table.find("Localisation");
   if (!table.is_object() || root == table.end() || !root->is_object()) return faults;
-  for (std::string_view code : kCodes) {
-    const std::string_view role = FontRoleFor(code);
+  for (std::string_view code : Codes()) {
+    const std::string role = FontFor(code, englishFont);
     TTF_Font* font = OpenFont(role, pixelSize);
     if (font == nullptr) {
       faults.push_back(Cat("no font can be opened for \"", role, "\", used by ", code));
@@ -218,7 +233,7 @@ IdUses CollectDataIds(const std::filesystem::path& dataDir, std::vector<std::str
         continue;
       }
       try {
-        WalkData(nlohmann::json::parse(text), where, "", uses, faults);
+        WalkData(nlohmann::json::parse(text), where, "", false, uses, faults);
       } catch (const nlohmann::json::exception& error) {
         faults.push_back(where + ": " + error.what());
       }
@@ -257,6 +272,16 @@ IdUses CollectCodeIds(const std::filesystem::path& sourceRoot, const std::filesy
   return uses;
 }
 
+std::string EnglishFont(const std::filesystem::path& dataDir) {
+  std::string font(kDefaultFontRole);
+  ForEachSceneComponent(dataDir, "LocalisationManager", [&](const nlohmann::json& component) {
+    if (const nlohmann::json* value = ComponentField(component, "defaultFont"); value && value->is_string()) {
+      font = value->get<std::string>();
+    }
+  });
+  return font;
+}
+
 std::vector<std::string> CheckIdsPresent(const nlohmann::json& table, const IdUses& uses) {
   std::vector<std::string> faults;
   const nlohmann::json empty = nlohmann::json::object();
@@ -273,7 +298,7 @@ std::vector<std::string> CheckIdsPresent(const nlohmann::json& table, const IdUs
       faults.push_back(Cat("\"", id, "\" is not in the table", where));
       continue;
     }
-    for (std::string_view code : kCodes) {
+    for (std::string_view code : Codes()) {
       const auto text = entry->find(std::string(code));
       if (text == entry->end() || !text->is_string()) {
         faults.push_back(Cat("\"", id, "\" has no ", code, " text", where));
@@ -294,7 +319,9 @@ std::vector<std::string> RunStringsCheck(const StringsCheckOptions& options) {
     return {tableFile.string() + ": " + error.what()};
   }
   std::vector<std::string> faults = CheckTableFormat(table);
-  for (auto& fault : CheckTableGlyphs(table, options.pixelSize)) faults.push_back(std::move(fault));
+  for (auto& fault : CheckTableGlyphs(table, options.pixelSize, EnglishFont(options.dataDir))) {
+    faults.push_back(std::move(fault));
+  }
   IdUses uses = CollectDataIds(options.dataDir, faults);
   for (auto& [id, places] : CollectCodeIds(options.sourceRoot, options.dataDir)) {
     auto& all = uses[id];

@@ -26,8 +26,14 @@ struct StringsCheckOptions {
 /// not strings or empty.
 std::vector<std::string> CheckTableFormat(const nlohmann::json& table);
 
-/// One line per text that its language's font cannot fully draw, naming the characters.
-std::vector<std::string> CheckTableGlyphs(const nlohmann::json& table, int pixelSize);
+/// One line per text that its language's font cannot fully draw, naming the characters. English
+/// texts are drawn in englishFont, every other language in the built-in font "Arial.ttf".
+std::vector<std::string> CheckTableGlyphs(const nlohmann::json& table, int pixelSize,
+                                          const std::string& englishFont = "default");
+
+/// The English font of the game: defaultFont of the main scene's LocalisationManager, else the
+/// default font role.
+std::string EnglishFont(const std::filesystem::path& dataDir);
 
 /// Text IDs that scene and prefab files ask for: the ID of every LocalisedText, the localisation
 /// keys of award and reminder entries. Files that cannot be read or parsed add a fault.
