@@ -9,6 +9,29 @@ namespace hs::soundgen {
 
 namespace {
 
+constexpr std::size_t kSeamWindow = 512;
+
+// A click is a jump that stands out from the signal around it. Second differences (the error of
+// predicting each sample from the two before) are small for anything smooth and large for a
+// jump, so the seam's second differences are compared with their RMS around the loop point.
+double SeamRatio(const std::vector<double>& s) {
+  const std::size_t n = s.size();
+  auto at = [&](long long i) { return s[static_cast<std::size_t>((i % static_cast<long long>(n) + n) % n)]; };
+  double seam = 0.0, energy = 0.0;
+  int count = 0;
+  for (long long i = -static_cast<long long>(kSeamWindow) + 2; i < static_cast<long long>(kSeamWindow); ++i) {
+    const double d2 = std::fabs(at(i) - 2.0 * at(i - 1) + at(i - 2));
+    if (i == 0 || i == 1) {
+      seam = std::max(seam, d2);  // the two predictions that reach across the loop point
+    } else {
+      energy += d2 * d2;
+      ++count;
+    }
+  }
+  const double rms = std::sqrt(energy / count);
+  return rms > 0.0 ? seam / rms : 0.0;
+}
+
 double SoftLimit(double x, double knee, double ceiling) {
   const double a = std::fabs(x);
   if (a <= knee) return x;
@@ -70,14 +93,8 @@ ClipStats Measure(const Buffer& buffer) {
   stats.rmsDb = GainToDb(Rms(buffer));
   stats.gatedRmsDb = GainToDb(GatedRms(buffer));
   stats.peakDb = GainToDb(Peak(buffer));
-  if (buffer.looping() && buffer.size() > 2) {
-    std::vector<double> steps;
-    steps.reserve(buffer.size());
-    for (std::size_t i = 1; i < buffer.size(); ++i) steps.push_back(std::fabs(buffer[i] - buffer[i - 1]));
-    const std::size_t k = steps.size() * 999 / 1000;
-    std::nth_element(steps.begin(), steps.begin() + static_cast<long>(k), steps.end());
-    const double typical = std::max(steps[k], 1e-9);
-    stats.seamRatio = std::fabs(buffer[0] - buffer[buffer.size() - 1]) / typical;
+  if (buffer.looping() && buffer.size() > 2 * kSeamWindow) {
+    stats.seamRatio = SeamRatio(buffer.samples());
   }
   return stats;
 }

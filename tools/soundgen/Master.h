@@ -14,8 +14,8 @@ struct ClipStats {
   double rmsDb = -200.0;       ///< Over the whole clip (what `sox stat` reports).
   double gatedRmsDb = -200.0;  ///< Over the parts that actually sound (silence gated out).
   double peakDb = -200.0;
-  /// Loops only: the step from the last sample to the first, over the 99.9th percentile of the
-  /// steps inside the clip. Around 1 or less means the loop point is as smooth as the clip itself.
+  /// Loops only: how far the loop point's second difference stands out from those around it,
+  /// in RMS units. A few units or less is as smooth as the clip itself; a click scores far higher.
   double seamRatio = 0.0;
 };
 

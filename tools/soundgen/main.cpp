@@ -11,9 +11,9 @@
 
 namespace {
 
-// A loop whose last-to-first step is this many times larger than the clip's own typical steps
-// would be heard as a click at every repetition.
-constexpr double kMaxSeamRatio = 2.0;
+// A loop point that stands out this much from the signal around it is heard as a click at every
+// repetition (the clips score under 2.5; a cut through a tune typically scores 5 to 30).
+constexpr double kMaxSeamRatio = 4.0;
 
 int Run(const std::string& outDir) {
   using namespace hs::soundgen;
