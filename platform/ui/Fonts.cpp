@@ -29,6 +29,14 @@ constexpr RoleFamily kRoles[] = {
 };
 
 struct State {
+  State() = default;
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+  // A program that never calls CloseFonts still leaves cleanly; fonts are only closed while
+  // SDL_ttf is still running, since a face outliving its library cannot be closed safely.
+  ~State() { Close(); }
+  void Close();
+
   FcConfig* config = nullptr;
   bool fcFailed = false;
   bool ttfStartedHere = false;
@@ -236,14 +244,20 @@ std::vector<char32_t> MissingGlyphs(TTF_Font* font, std::string_view utf8) {
   return missing;
 }
 
-void CloseFonts() {
-  State& s = S();
-  for (auto& [key, font] : s.open) TTF_CloseFont(font);
-  s.open.clear();
-  s.failedOpens.clear();
-  s.resolved.clear();
-  if (s.ttfStartedHere && TTF_WasInit() != 0) TTF_Quit();
-  s.ttfStartedHere = false;
+void State::Close() {
+  if (TTF_WasInit() != 0) {
+    for (auto& [key, font] : open) TTF_CloseFont(font);
+    if (ttfStartedHere) TTF_Quit();
+  }
+  open.clear();
+  failedOpens.clear();
+  resolved.clear();
+  ttfStartedHere = false;
+  if (config != nullptr) FcConfigDestroy(config);
+  config = nullptr;
+  fcFailed = false;
 }
+
+void CloseFonts() { S().Close(); }
 
 }  // namespace hs

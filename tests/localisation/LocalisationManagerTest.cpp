@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <map>
+#include <random>
 
 namespace hs::test {
 namespace {
@@ -204,7 +205,7 @@ TEST_F(LocalisationTest, AnEntryWithoutTheCurrentLanguageFailsOnlyInThatLanguage
 // A broken resource leaves the manager without a table or offered languages, in Russian; the game
 // goes on and every lookup fails quietly.
 TEST_F(LocalisationTest, MissingOrMalformedResourceLeavesNoLanguagesAndRussian) {
-  const std::filesystem::path root = std::filesystem::temp_directory_path() / "hs_localisation_resources";
+  const std::filesystem::path root = std::filesystem::temp_directory_path() / ("hs_localisation_" + std::to_string(std::random_device{}()));
   std::filesystem::create_directories(root / "resources");
   struct Case {
     const char* name;
