@@ -4,6 +4,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneLoader.h"
+#include "platform/engine/Settings.h"
 
 namespace hs {
 
@@ -192,6 +193,28 @@ void FieldCodec<ActionList>::Read(const Json& j, ActionList& v, LoadContext& ctx
       LoadContext::Scope st(ctx, "target");
       FieldCodec<Ref<GameObject>>::Read(a["target"], act.target, ctx);
     }
+  }
+}
+
+void FieldCodec<LayerMask>::Read(const Json& j, LayerMask& v, LoadContext& ctx) {
+  v.value = 0;
+  auto add = [&](const Json& name) {
+    if (!name.is_string()) ctx.Fail("expected a layer name");
+    const int layer = Layers::NameToLayer(name.get<std::string>());
+    if (layer < 0 || layer >= 32) ctx.Fail("unknown layer \"" + name.get<std::string>() + "\"");
+    v.value |= 1u << layer;
+  };
+  if (j.is_number_integer()) {
+    v.value = static_cast<uint32_t>(j.get<long long>());
+  } else if (j.is_string()) {
+    add(j);
+  } else if (j.is_array()) {
+    for (size_t i = 0; i < j.size(); ++i) {
+      LoadContext::Scope s(ctx, i);
+      add(j[i]);
+    }
+  } else {
+    ctx.Fail("expected a layer mask (a number, a layer name or a list of names)");
   }
 }
 

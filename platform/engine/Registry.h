@@ -464,6 +464,17 @@ struct FieldCodec<S, std::enable_if_t<std::is_class_v<S> && std::is_aggregate_v<
   }
 };
 
+/// A set of layers for queries (bit n is layer n). Scene data: a number, a layer name, or a list of names.
+struct LayerMask {
+  uint32_t value = 0;
+  bool Contains(int layer) const { return layer >= 0 && layer < 32 && (value & (1u << layer)) != 0; }
+};
+
+template <>
+struct FieldCodec<LayerMask> {
+  static void Read(const Json& j, LayerMask& v, LoadContext& ctx);
+};
+
 /// Calls a registered method by name on one component; false when the type has no such method.
 bool CallMethod(Component& component, std::string_view method, const Json& argument = Json());
 

@@ -1,0 +1,19 @@
+#include "platform/services/Haptics.h"
+
+#include "platform/engine/EventLog.h"
+
+namespace hs {
+
+namespace {
+int gCount = 0;
+void Record(const char* feedback) {
+  ++gCount;
+  EventLog::Emit("haptic", {{"feedback", feedback}});
+}
+}  // namespace
+
+void Haptics::Success() { Record("success"); }
+void Haptics::Failure() { Record("failure"); }
+int Haptics::count() { return gCount; }
+
+}  // namespace hs
