@@ -2,7 +2,8 @@
 
 namespace hs {
 
-// Component types and systems of this folder are registered here as they are written.
+// The operating-system facilities (Screen, Application, DateTime) are static services with no
+// component types or systems of their own; the renderer publishes the screen metrics.
 void RegisterOsComponents() {}
 
 }  // namespace hs

@@ -1,8 +1,33 @@
 #include "platform/PlatformRegistry.h"
+#include "platform/engine/Systems.h"
+#include "platform/render/Camera.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/SoftSpriteRenderer.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace hs {
 
-// Component types of this folder are registered here as they are written.
-void RegisterRenderComponents() {}
+void RegisterRenderComponents() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  RegisterRenderRecords();
+  RegisterEnum<CameraClearFlags>({{"Skybox", 1}, {"SolidColor", 2}, {"Depth", 3}, {"Nothing", 4}});
+  RegisterEnum<ParticleSimulationSpace>({{"Local", 0}, {"World", 1}});
+  RegisterEnum<ParticleShape>({{"Cone", 0}, {"Circle", 1}});
+  RegisterStruct<ParticleBurst>([](StructBuilder<ParticleBurst>& b) {
+    b.Field("time", &ParticleBurst::time);
+    b.Field("count", &ParticleBurst::count);
+  });
+  ComponentRegistry& r = Registry();
+  r.Register<Camera>("Camera");
+  r.Register<SpriteRenderer>("SpriteRenderer");
+  r.Register<LineRenderer>("LineRenderer");
+  r.Register<SoftSpriteRenderer>("SoftSpriteRenderer");
+  r.Register<ParticleSystem>("ParticleSystem");
+  SystemFactories::Add("render", 900, [](Engine& engine) { return std::make_unique<RenderSystem>(engine); });
+}
 
 }  // namespace hs

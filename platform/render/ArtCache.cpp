@@ -1,0 +1,250 @@
+#include "platform/render/ArtCache.h"
+
+#include "platform/engine/Log.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <vector>
+
+namespace hs {
+
+namespace {
+
+// Rasterisation sizes go up in steps of 2^(1/8) (about 9 %), so a sprite that grows smoothly
+// during an animation is rasterised a dozen times, not once a frame.
+constexpr float kStepsPerDoubling = 8.0f;
+constexpr int kMaxTexturePixels = 4096;
+
+bool EndsWith(const std::string& s, const char* suffix) {
+  const size_t n = std::strlen(suffix);
+  if (s.size() < n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != suffix[i]) return false;
+  }
+  return true;
+}
+
+// A number attribute of the <svg> element ("540", "5.4px"); 0 when absent.
+float SvgAttribute(const std::string& tag, const char* name) {
+  const std::regex re(std::string("\\s") + name + "\\s*=\\s*[\"']\\s*([0-9.]+)");
+  std::smatch m;
+  if (!std::regex_search(tag, m, re)) return 0.0f;
+  return std::strtof(m[1].str().c_str(), nullptr);
+}
+
+// The view box's width and height, or the width and height attributes.
+Vec2 SvgSize(const std::string& text) {
+  const size_t open = text.find("<svg");
+  if (open == std::string::npos) return {};
+  const size_t close = text.find('>', open);
+  if (close == std::string::npos) return {};
+  const std::string tag = text.substr(open, close - open);
+  const std::regex viewBox("viewBox\\s*=\\s*[\"']\\s*([-0-9.]+)[\\s,]+([-0-9.]+)[\\s,]+([0-9.]+)[\\s,]+([0-9.]+)");
+  std::smatch m;
+  if (std::regex_search(tag, m, viewBox)) {
+    return {std::strtof(m[3].str().c_str(), nullptr), std::strtof(m[4].str().c_str(), nullptr)};
+  }
+  return {SvgAttribute(tag, "width"), SvgAttribute(tag, "height")};
+}
+
+}  // namespace
+
+bool IsSafeArtPath(const std::string& path) {
+  if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos) return false;
+  if (path.find('\0') != std::string::npos) return false;
+  std::stringstream parts(path);
+  std::string part;
+  while (std::getline(parts, part, '/')) {
+    if (part.empty() || part == "." || part == "..") return false;
+  }
+  return EndsWith(path, ".svg") || EndsWith(path, ".png");
+}
+
+ArtCache::ArtCache(std::string artDir, SDL_Renderer* renderer) : artDir_(std::move(artDir)), renderer_(renderer) {}
+
+ArtCache::~ArtCache() {
+  for (auto& [key, e] : textures_) SDL_DestroyTexture(e.texture);
+  if (placeholder_) SDL_DestroyTexture(placeholder_);
+  if (softDot_) SDL_DestroyTexture(softDot_);
+}
+
+const ArtInfo& ArtCache::Info(const std::string& path) {
+  auto it = info_.find(path);
+  if (it != info_.end()) return it->second;
+  ArtInfo info;
+  if (!IsSafeArtPath(path)) {
+    LogError("RENDER", Cat("art \"", path, "\" is not a path inside data/art; drawing a placeholder"));
+    return info_.emplace(path, std::move(info)).first->second;
+  }
+  std::ifstream in(artDir_ + "/" + path, std::ios::binary);
+  if (!in) {
+    LogError("RENDER", Cat("art \"", path, "\" not found; drawing a placeholder"));
+    return info_.emplace(path, std::move(info)).first->second;
+  }
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  if (EndsWith(path, ".svg")) {
+    info.svg = true;
+    info.bytes = buffer.str();
+    info.pixelSize = SvgSize(info.bytes);
+    info.ok = info.pixelSize.x > 0.0f && info.pixelSize.y > 0.0f;
+    if (info.ok) {
+      // nanosvg accepts nearly anything; a file it cannot draw yields no image at all.
+      SDL_RWops* rw = SDL_RWFromConstMem(info.bytes.data(), static_cast<int>(info.bytes.size()));
+      SDL_Surface* probe = rw ? IMG_LoadSizedSVG_RW(rw, 4, 4) : nullptr;
+      if (rw) SDL_RWclose(rw);
+      if (!probe) info.ok = false;
+      SDL_FreeSurface(probe);
+    }
+    if (!info.ok) LogError("RENDER", Cat("art \"", path, "\" is not a drawable SVG; drawing a placeholder"));
+  } else {
+    const std::string bytes = buffer.str();
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* s = rw ? IMG_LoadPNG_RW(rw) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    if (s) {
+      info.ok = true;
+      info.pixelSize = {static_cast<float>(s->w), static_cast<float>(s->h)};
+      SDL_FreeSurface(s);
+    } else {
+      LogError("RENDER", Cat("art \"", path, "\" is not a readable PNG; drawing a placeholder"));
+    }
+  }
+  return info_.emplace(path, std::move(info)).first->second;
+}
+
+Vec2 ArtCache::WorldSize(const std::string& path) {
+  const ArtInfo& info = Info(path);
+  if (!info.ok) return {1.0f, 1.0f};
+  return info.pixelSize / kArtUnitsPerWorldUnit;
+}
+
+SDL_Texture* ArtCache::Texture(const std::string& path, float pixelWidth, float pixelHeight) {
+  if (!renderer_) return nullptr;
+  const ArtInfo& info = Info(path);
+  if (!info.ok) return Placeholder();
+  int step = 0;
+  if (info.svg) {
+    // One uniform scale that covers both axes; the texture is then stretched to the quad.
+    const float scale = std::max({std::fabs(pixelWidth) / info.pixelSize.x, std::fabs(pixelHeight) / info.pixelSize.y,
+                                  1e-3f});
+    step = static_cast<int>(std::ceil(std::log2(scale) * kStepsPerDoubling - 1e-3f));
+  }
+  auto key = std::make_pair(path, step);
+  auto it = textures_.find(key);
+  if (it == textures_.end()) {
+    SDL_Texture* t = info.svg ? Rasterise(path, info, step) : LoadPng(path);
+    if (!t) return Placeholder();
+    int w = 0, h = 0;
+    SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+    Entry e{t, static_cast<size_t>(w) * static_cast<size_t>(h) * 4u, frame_};
+    bytes_ += e.bytes;
+    it = textures_.emplace(key, e).first;
+  }
+  it->second.lastUsed = frame_;
+  return it->second.texture;
+}
+
+SDL_Texture* ArtCache::Rasterise(const std::string& path, const ArtInfo& info, int step) {
+  const float scale = std::exp2(static_cast<float>(step) / kStepsPerDoubling);
+  float w = std::ceil(info.pixelSize.x * scale);
+  float h = std::ceil(info.pixelSize.y * scale);
+  const float over = std::max(w, h) / kMaxTexturePixels;
+  if (over > 1.0f) {
+    w = std::floor(w / over);
+    h = std::floor(h / over);
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(info.bytes.data(), static_cast<int>(info.bytes.size()));
+  if (!rw) return nullptr;
+  SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, std::max(1, static_cast<int>(w)), std::max(1, static_cast<int>(h)));
+  SDL_RWclose(rw);
+  if (!s) {
+    LogError("RENDER", Cat("art \"", path, "\" could not be rasterised: ", SDL_GetError()));
+    return nullptr;
+  }
+  ++rasterisations_;
+  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
+  SDL_FreeSurface(s);
+  if (t) {
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  }
+  return t;
+}
+
+SDL_Texture* ArtCache::LoadPng(const std::string& path) {
+  SDL_Surface* s = IMG_Load((artDir_ + "/" + path).c_str());
+  if (!s) return nullptr;
+  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
+  SDL_FreeSurface(s);
+  if (t) {
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  }
+  return t;
+}
+
+SDL_Texture* ArtCache::Placeholder() {
+  if (placeholder_ || !renderer_) return placeholder_;
+  constexpr int kSize = 8;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return nullptr;
+  auto* px = static_cast<uint32_t*>(s->pixels);
+  const uint32_t magenta = SDL_MapRGBA(s->format, 255, 0, 255, 255);
+  const uint32_t dark = SDL_MapRGBA(s->format, 40, 0, 40, 255);
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) px[y * (s->pitch / 4) + x] = ((x / 2 + y / 2) % 2) ? dark : magenta;
+  }
+  placeholder_ = SDL_CreateTextureFromSurface(renderer_, s);
+  SDL_FreeSurface(s);
+  if (placeholder_) SDL_SetTextureScaleMode(placeholder_, SDL_ScaleModeNearest);
+  return placeholder_;
+}
+
+SDL_Texture* ArtCache::SoftDot() {
+  if (softDot_ || !renderer_) return softDot_;
+  constexpr int kSize = 32;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return nullptr;
+  auto* px = static_cast<uint32_t*>(s->pixels);
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      const float dx = (x + 0.5f) / kSize * 2.0f - 1.0f, dy = (y + 0.5f) / kSize * 2.0f - 1.0f;
+      const float d = std::sqrt(dx * dx + dy * dy);
+      const float a = Clamp01((1.0f - d) * 2.0f);
+      px[y * (s->pitch / 4) + x] = SDL_MapRGBA(s->format, 255, 255, 255, static_cast<uint8_t>(a * a * 255.0f));
+    }
+  }
+  softDot_ = SDL_CreateTextureFromSurface(renderer_, s);
+  SDL_FreeSurface(s);
+  if (softDot_) {
+    SDL_SetTextureBlendMode(softDot_, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(softDot_, SDL_ScaleModeLinear);
+  }
+  return softDot_;
+}
+
+void ArtCache::EndFrame() {
+  ++frame_;
+  if (bytes_ <= budget_) return;
+  std::vector<std::pair<long long, std::pair<std::string, int>>> byAge;
+  for (const auto& [key, e] : textures_) {
+    if (e.lastUsed < frame_ - 1) byAge.push_back({e.lastUsed, key});
+  }
+  std::sort(byAge.begin(), byAge.end());
+  for (const auto& [age, key] : byAge) {
+    if (bytes_ <= budget_) break;
+    auto it = textures_.find(key);
+    bytes_ -= it->second.bytes;
+    SDL_DestroyTexture(it->second.texture);
+    textures_.erase(it);
+  }
+}
+
+}  // namespace hs

@@ -1,0 +1,142 @@
+#include "platform/render/RenderBackend.h"
+
+#include "platform/engine/Log.h"
+
+#include <SDL.h>
+
+namespace hs {
+
+namespace {
+
+class NullBackend final : public RenderBackend {
+ public:
+  NullBackend(int w, int h) : size_{w, h} {}
+  SDL_Renderer* renderer() override { return nullptr; }
+  Resolution outputSize() override { return size_; }
+  const char* name() const override { return "null"; }
+
+ private:
+  Resolution size_;
+};
+
+class HeadlessBackend final : public RenderBackend {
+ public:
+  HeadlessBackend(SDL_Surface* surface, SDL_Renderer* renderer) : surface_(surface), renderer_(renderer) {}
+  ~HeadlessBackend() override {
+    SDL_DestroyRenderer(renderer_);
+    SDL_FreeSurface(surface_);
+  }
+  SDL_Renderer* renderer() override { return renderer_; }
+  Resolution outputSize() override { return {surface_->w, surface_->h}; }
+  const char* name() const override { return "headless"; }
+
+ private:
+  SDL_Surface* surface_;
+  SDL_Renderer* renderer_;
+};
+
+class WindowBackend final : public RenderBackend {
+ public:
+  WindowBackend(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}
+  ~WindowBackend() override {
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  SDL_Renderer* renderer() override { return renderer_; }
+  Resolution outputSize() override {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) SDL_GetWindowSize(window_, &w, &h);
+    return {std::max(1, w), std::max(1, h)};
+  }
+  Vec2 pixelsPerWindowPoint() override {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const Resolution out = outputSize();
+    if (ww <= 0 || wh <= 0) return {1.0f, 1.0f};
+    return {static_cast<float>(out.width) / ww, static_cast<float>(out.height) / wh};
+  }
+  void Present() override { SDL_RenderPresent(renderer_); }
+  void SetFullscreen(bool on) override {
+    if (on == fullscreen()) return;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+      LogError("RENDER", Cat("could not switch full screen: ", SDL_GetError()));
+    }
+  }
+  bool fullscreen() const override {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+  }
+  float dpi() const override {
+    float d = 0.0f;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0 || SDL_GetDisplayDPI(display, &d, nullptr, nullptr) != 0) return 0.0f;
+    return d;
+  }
+  Resolution nativeResolution() override {
+    SDL_DisplayMode mode{};
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    if (SDL_GetDesktopDisplayMode(display, &mode) != 0) return outputSize();
+    return {mode.w, mode.h};
+  }
+  SDL_Window* window() override { return window_; }
+  const char* name() const override { return "window"; }
+
+ private:
+  SDL_Window* window_;
+  SDL_Renderer* renderer_;
+};
+
+}  // namespace
+
+std::unique_ptr<RenderBackend> CreateNullBackend(int width, int height) {
+  return std::make_unique<NullBackend>(std::max(1, width), std::max(1, height));
+}
+
+std::unique_ptr<RenderBackend> CreateHeadlessBackend(int width, int height) {
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) {
+    LogError("RENDER", Cat("could not create a ", width, " x ", height, " picture: ", SDL_GetError()));
+    return nullptr;
+  }
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  if (!renderer) {
+    LogError("RENDER", Cat("could not create the software renderer: ", SDL_GetError()));
+    SDL_FreeSurface(surface);
+    return nullptr;
+  }
+  return std::make_unique<HeadlessBackend>(surface, renderer);
+}
+
+std::unique_ptr<RenderBackend> CreateWindowBackend(const std::string& title, int width, int height, bool fullscreen,
+                                                   bool vsync) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    LogError("RENDER", Cat("could not start the video system: ", SDL_GetError()));
+    return nullptr;
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        std::max(1, width), std::max(1, height), flags);
+  if (!window) {
+    LogError("RENDER", Cat("could not open a window: ", SDL_GetError()));
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  Uint32 rflags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+  if (vsync) rflags |= SDL_RENDERER_PRESENTVSYNC;
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, rflags);
+  if (!renderer) {
+    // No accelerated driver (a virtual display, say): the software one draws the same picture.
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  }
+  if (!renderer) {
+    LogError("RENDER", Cat("could not create a renderer for the window: ", SDL_GetError()));
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  return std::make_unique<WindowBackend>(window, renderer);
+}
+
+}  // namespace hs

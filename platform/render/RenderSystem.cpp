@@ -1,0 +1,294 @@
+#include "platform/render/RenderSystem.h"
+
+#include "platform/engine/EventLog.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Settings.h"
+#include "platform/engine/Systems.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace hs {
+
+Color PixelImage::At(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height) return Color::Clear();
+  const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4u;
+  return {rgba[i] / 255.0f, rgba[i + 1] / 255.0f, rgba[i + 2] / 255.0f, rgba[i + 3] / 255.0f};
+}
+
+namespace {
+
+// Writes a captured picture as PNG and reports it in the event log.
+bool WritePng(const PixelImage& image, const std::string& file) {
+  if (image.rgba.empty()) return false;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width,
+                                                      image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+  const bool ok = s && IMG_SavePNG(s, file.c_str()) == 0;
+  if (!ok) {
+    LogError("RENDER", Cat("could not write the screenshot \"", file, "\": ", SDL_GetError()));
+  } else {
+    EventLog::Emit("screenshot", {{"file", file}, {"width", image.width}, {"height", image.height}});
+  }
+  SDL_FreeSurface(s);
+  return ok;
+}
+
+}  // namespace
+
+Vec2 ArtSizes::WorldSize(const std::string& path) {
+  Engine* engine = Engine::Current();
+  if (engine) {
+    if (auto* rs = engine->GetSystem<RenderSystem>()) return rs->device().art().WorldSize(path);
+  }
+  // No renderer (tools, tests without systems): read sizes from the files alone.
+  static std::map<std::string, std::unique_ptr<ArtCache>> caches;
+  const std::string dir = (engine ? engine->dataDir() : std::string(HS_DATA_DIR)) + "/art";
+  auto& cache = caches[dir];
+  if (!cache) cache = std::make_unique<ArtCache>(dir, nullptr);
+  return cache->WorldSize(path);
+}
+
+RenderSystem::RenderSystem(Engine& engine) : engine_(engine) {
+  const EngineConfig& config = engine.config();
+  const Json& aspect = Settings::Get("display/aspect");
+  if (aspect.is_array() && aspect.size() == 2 && aspect[0].is_number() && aspect[1].is_number() &&
+      aspect[0].get<float>() > 0 && aspect[1].get<float>() > 0) {
+    aspect_ = {aspect[0].get<float>(), aspect[1].get<float>()};
+  }
+  keepAspect_ = Settings::GetBool("display/keepAspect", true);
+  if (auto c = Color::Parse(Settings::GetString("display/barColor", "#000000"))) barColor_ = *c;
+  defaultDpi_ = static_cast<float>(Settings::GetNumber("display/defaultDpi", 96.0));
+  const bool vsync = Settings::GetBool("display/vsync", true);
+  const std::string title = Settings::GetString("display/title", "Heartstrings");
+
+  const int w = std::max(1, config.windowWidth), h = std::max(1, config.windowHeight);
+  if (config.drawNothing) {
+    backend_ = CreateNullBackend(w, h);
+  } else if (config.headless) {
+    backend_ = CreateHeadlessBackend(w, h);
+  } else {
+    backend_ = CreateWindowBackend(title, w, h, config.fullscreen, vsync);
+    if (!backend_) {
+      LogError("RENDER", "no window could be opened; run with --headless where there is no display");
+      engine.Quit();
+    }
+  }
+  if (!backend_) backend_ = CreateNullBackend(w, h);
+  device_ = std::make_unique<RenderDevice>(backend_->renderer(), engine.dataDir() + "/art");
+  device_->art().SetBudgetBytes(static_cast<size_t>(Settings::GetNumber("display/artCacheMegabytes", 192.0)) *
+                                1024u * 1024u);
+  Screen::SetResolutionHandler([this](int rw, int rh, bool fs) { ApplyResolution(rw, rh, fs); });
+  UpdateLayout();
+}
+
+RenderSystem::~RenderSystem() {
+  Screen::SetResolutionHandler(nullptr);
+  if (target_) SDL_DestroyTexture(target_);
+  device_.reset();
+  backend_.reset();
+}
+
+void RenderSystem::ApplyResolution(int width, int height, bool /*fullscreen*/) {
+  // The window mode stays the player's (--fullscreen, F11); the request sets how finely the
+  // picture is drawn: the share of the native display it names, never more than the window.
+  const Resolution native = backend_->nativeResolution();
+  const float sx = native.width > 0 ? static_cast<float>(width) / native.width : 1.0f;
+  const float sy = native.height > 0 ? static_cast<float>(height) / native.height : 1.0f;
+  renderScale_ = Clamp(std::max(sx, sy), 0.05f, 1.0f);
+  UpdateLayout();
+}
+
+void RenderSystem::UpdateLayout() {
+  const Resolution out = backend_->outputSize();
+  Letterbox lb;
+  if (keepAspect_) {
+    const float want = aspect_.x / aspect_.y;
+    const float have = static_cast<float>(out.width) / static_cast<float>(out.height);
+    if (have > want) {
+      lb.height = out.height;
+      lb.width = std::max(1, static_cast<int>(std::lround(out.height * want)));
+    } else {
+      lb.width = out.width;
+      lb.height = std::max(1, static_cast<int>(std::lround(out.width / want)));
+    }
+    lb.x = (out.width - lb.width) / 2;
+    lb.y = (out.height - lb.height) / 2;
+  } else {
+    lb.width = out.width;
+    lb.height = out.height;
+  }
+  lb.pictureWidth = std::max(1, static_cast<int>(std::lround(lb.width * renderScale_)));
+  lb.pictureHeight = std::max(1, static_cast<int>(std::lround(lb.height * renderScale_)));
+  letterbox_ = lb;
+
+  ScreenMetrics m;
+  m.width = lb.pictureWidth;
+  m.height = lb.pictureHeight;
+  const float dpi = backend_->dpi();
+  // The picture's pixels are bigger than the display's when drawn at a lower resolution.
+  m.dpi = (dpi > 0.0f ? dpi : defaultDpi_) * renderScale_;
+  const Resolution native = backend_->nativeResolution();
+  m.nativeWidth = native.width;
+  m.nativeHeight = native.height;
+  m.fullScreen = backend_->fullscreen();
+  Screen::Publish(m);
+}
+
+Vec2 RenderSystem::WindowToScreen(Vec2 p) const {
+  const Vec2 k = backend_->pixelsPerWindowPoint();
+  const Vec2 out{p.x * k.x, p.y * k.y};
+  const float sx = static_cast<float>(letterbox_.pictureWidth) / static_cast<float>(letterbox_.width);
+  const float sy = static_cast<float>(letterbox_.pictureHeight) / static_cast<float>(letterbox_.height);
+  const float x = (out.x - letterbox_.x) * sx;
+  const float y = (out.y - letterbox_.y) * sy;
+  return {x, static_cast<float>(letterbox_.pictureHeight) - y};
+}
+
+Vec2 RenderSystem::ScreenToWindow(Vec2 s) const {
+  const Vec2 k = backend_->pixelsPerWindowPoint();
+  const float sx = static_cast<float>(letterbox_.width) / static_cast<float>(letterbox_.pictureWidth);
+  const float sy = static_cast<float>(letterbox_.height) / static_cast<float>(letterbox_.pictureHeight);
+  const float ox = letterbox_.x + s.x * sx;
+  const float oy = letterbox_.y + (static_cast<float>(letterbox_.pictureHeight) - s.y) * sy;
+  return {ox / k.x, oy / k.y};
+}
+
+void RenderSystem::SetFullscreen(bool on) {
+  backend_->SetFullscreen(on);
+  UpdateLayout();
+}
+
+void RenderSystem::PollInput(Engine& /*engine*/) {}
+
+void RenderSystem::DrawFrame(Engine& engine) {
+  UpdateLayout();
+  SDL_Renderer* r = backend_->renderer();
+  const int pw = letterbox_.pictureWidth, ph = letterbox_.pictureHeight;
+  device_->SetPictureSize(pw, ph);
+  RenderLayer* layer = engine.GetSystem<RenderLayer>();
+  if (layer) layer->PrepareFrame(pw, ph);
+  if (!r) return;
+
+  // Bars first; the picture then goes straight into its area, or through a smaller target
+  // texture when the rendering resolution is lowered.
+  const SDL_Color bar = ToSdlColor(barColor_);
+  SDL_SetRenderTarget(r, nullptr);
+  SDL_RenderSetViewport(r, nullptr);
+  SDL_RenderSetClipRect(r, nullptr);
+  SDL_SetRenderDrawColor(r, bar.r, bar.g, bar.b, 255);
+  SDL_RenderClear(r);
+  const bool scaled = pw != letterbox_.width || ph != letterbox_.height;
+  if (scaled) {
+    if (!target_ || targetWidth_ != pw || targetHeight_ != ph) {
+      if (target_) SDL_DestroyTexture(target_);
+      target_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, pw, ph);
+      targetWidth_ = pw;
+      targetHeight_ = ph;
+      if (target_) SDL_SetTextureScaleMode(target_, SDL_ScaleModeLinear);
+    }
+    SDL_SetRenderTarget(r, target_);
+  } else {
+    const SDL_Rect vp{letterbox_.x, letterbox_.y, letterbox_.width, letterbox_.height};
+    SDL_RenderSetViewport(r, &vp);
+    const SDL_Rect clip{0, 0, letterbox_.width, letterbox_.height};
+    SDL_RenderSetClipRect(r, &clip);
+  }
+
+  std::vector<Camera*> cameras = engine.FindObjectsOfType<Camera>();
+  std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  if (cameras.empty()) device_->FillRect(0, 0, static_cast<float>(pw), static_cast<float>(ph), Color::Black());
+  const std::vector<Renderer*> renderers = engine.FindObjectsOfType<Renderer>();
+  std::vector<DrawItem> items;
+  for (Camera* camera : cameras) {
+    const CameraView view = camera->View();
+    if (camera->clearFlags == CameraClearFlags::SolidColor || camera->clearFlags == CameraClearFlags::Skybox) {
+      Color bg = camera->backgroundColor;
+      bg.a = 1.0f;
+      device_->FillRect(0, 0, static_cast<float>(pw), static_cast<float>(ph), bg);
+    }
+    items.clear();
+    long long seq = 0;
+    for (Renderer* renderer : renderers) {
+      ++seq;
+      if (!camera->Draws(renderer->go().layer())) continue;
+      items.push_back({renderer->sortingOrder, WorldZ(renderer->go()), seq,
+                       [renderer](RenderDevice& d, const CameraView& v) { renderer->Draw(d, v); }});
+    }
+    if (layer) layer->CollectCameraItems(*camera, items);
+    std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+      if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+      if (a.z != b.z) return a.z > b.z;
+      return a.sequence < b.sequence;
+    });
+    for (const DrawItem& item : items) item.draw(*device_, view);
+  }
+  if (layer) layer->DrawOverlay(*device_);
+
+  if (scaled) {
+    SDL_SetRenderTarget(r, nullptr);
+    SDL_RenderSetViewport(r, nullptr);
+    SDL_RenderSetClipRect(r, nullptr);
+    if (target_) {
+      const SDL_Rect dst{letterbox_.x, letterbox_.y, letterbox_.width, letterbox_.height};
+      SDL_RenderCopy(r, target_, nullptr, &dst);
+    }
+  } else {
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_RenderSetViewport(r, nullptr);
+  }
+  device_->art().EndFrame();
+}
+
+void RenderSystem::Render(Engine& engine, float /*alpha*/) {
+  // Physics has already written interpolated poses, so the objects are where they should be seen.
+  DrawFrame(engine);
+  ++framesDrawn_;
+  const EngineConfig& config = engine.config();
+  if (!config.screenshotFile.empty() && !screenshotTaken_ && config.screenshotAt >= 0.0 &&
+      engine.time().time + 1e-9 >= config.screenshotAt) {
+    screenshotTaken_ = true;
+    WritePng(Capture(), config.screenshotFile);
+  }
+  backend_->Present();
+}
+
+PixelImage RenderSystem::Capture() {
+  PixelImage image;
+  SDL_Renderer* r = backend_->renderer();
+  if (!r) return image;
+  const Resolution out = backend_->outputSize();
+  image.width = out.width;
+  image.height = out.height;
+  image.rgba.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 4u);
+  SDL_SetRenderTarget(r, nullptr);
+  if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), out.width * 4) != 0) {
+    LogError("RENDER", Cat("could not read the picture: ", SDL_GetError()));
+    return {};
+  }
+  return image;
+}
+
+bool RenderSystem::SaveScreenshot(Engine& engine, const std::string& file) {
+  if (drawsNothing()) {
+    LogError("RENDER", Cat("no screenshot \"", file, "\": this run draws nothing"));
+    return false;
+  }
+  DrawFrame(engine);
+  return WritePng(Capture(), file);
+}
+
+void RenderSystem::Shutdown(Engine& engine) {
+  const EngineConfig& config = engine.config();
+  if (!config.screenshotFile.empty() && !screenshotTaken_) {
+    screenshotTaken_ = true;
+    // The last frame's state is still there: draw it once more and keep it.
+    SaveScreenshot(engine, config.screenshotFile);
+  }
+}
+
+}  // namespace hs
