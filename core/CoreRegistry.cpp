@@ -1,8 +1,18 @@
 #include "core/GameRegistry.h"
 
+#include "core/HalfShutterMenu.h"
+#include "core/Menu.h"
+#include "core/MenuManager.h"
+#include "core/Shutter.h"
+#include "platform/engine/Registry.h"
+
 namespace hs {
 
-// Component types of this folder are registered here as they are written.
-void RegisterCoreComponents() {}
+void RegisterCoreComponents() {
+  Registry().Register<Menu>("Menu");
+  Registry().Register<HalfShutterMenu>("HalfShutterMenu");
+  Registry().Register<Shutter>("Shutter");
+  Registry().Register<MenuManager>("MenuManager");
+}
 
 }  // namespace hs

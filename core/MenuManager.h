@@ -1,0 +1,71 @@
+// The registry of every menu and of the shutter: the one place through which all code reaches
+// the screens (`MenuManager::instance->gameMenu->Show()`). When created it finds every menu on an
+// active object of the loaded scenes, registers it under its object's name and hides it; on its
+// first frame it shows the main menu, which starts the game.
+#pragma once
+
+#include "core/Menu.h"
+#include "core/Shutter.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Registry.h"
+
+#include <map>
+#include <string>
+
+namespace hs {
+
+class MenuManager final : public Component {
+ public:
+  static void Reflect(TypeBuilder<MenuManager>& t);
+
+  /// The registry, set when it is created.
+  static Ref<MenuManager> instance;
+
+  // References supplied by the main scene (empty when the scene has no such screen yet).
+  Ref<Shutter> shutter;
+  Ref<Menu> mainMenu;
+  Ref<Menu> settingsMenu;
+  Ref<Menu> creditsMenu;
+  Ref<Menu> crosspromoMenu;
+  Ref<Menu> awadsMenu;
+  /// The stage map; the swipe carousel sits on the same object.
+  Ref<Menu> stageMenu;
+  Ref<Menu> noteMenu;
+  Ref<Menu> note2Menu;
+  Ref<Menu> note3Menu;
+  Ref<Menu> treeMenu;
+  Ref<Menu> level1Menu;
+  Ref<Menu> level2Menu;
+  Ref<Menu> level3Menu;
+  Ref<Menu> level4Menu;
+  /// The in-level menu.
+  Ref<Menu> gameMenu;
+  Ref<Menu> pauseMenu;
+  Ref<Menu> rateMenu;
+  Ref<Menu> winMenu;
+  /// The award pop-up (not a menu: it sits over every screen).
+  Ref<GameObject> awardGUI;
+  Ref<Menu> gdprMenu;
+  Ref<Menu> debugMenu;
+  Ref<Menu> quitMenu;
+  Ref<Menu> halfShutterMenu;
+  /// The interface event dispatcher, for scene wiring.
+  Ref<GameObject> eventSystem;
+  /// The camera that draws the menus over a level; its object carries the camera component.
+  Ref<GameObject> menuLevelCamera;
+  /// Every menu found at creation, by object name.
+  std::map<std::string, Ref<Menu>> screens;
+
+  /// Registers the instance, activates the shutter, registers and hides every menu.
+  void Awake() override;
+  /// Shows the main menu.
+  void Start() override;
+  void OnDestroy() override;
+
+  /// The menu registered under an object name; nullptr (and one log line) when there is none.
+  Menu* GetScreen(const std::string& name) const;
+  /// Enables or disables the camera component on `menuLevelCamera`.
+  void SetMenuPhysicCamaera(bool b);
+};
+
+}  // namespace hs
