@@ -1,8 +1,14 @@
 #include "platform/PlatformRegistry.h"
 
+#include "platform/anim/AnimationSystem.h"
+#include "platform/anim/Animator.h"
+#include "platform/engine/Systems.h"
+
 namespace hs {
 
-// Component types of this folder are registered here as they are written.
-void RegisterAnimComponents() {}
+void RegisterAnimComponents() {
+  Registry().Register<Animator>("Animator");
+  SystemFactories::Add("animation", 300, [](Engine&) { return std::make_unique<AnimationSystem>(); });
+}
 
 }  // namespace hs

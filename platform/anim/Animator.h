@@ -44,11 +44,29 @@ class Animator : public Component {
   bool isValid() const;
   /// Advances by `dt` seconds (the animation system calls this every frame).
   void Advance(float dt);
+  /// Switches to another controller at run time and restarts it (scene data sets `controller`).
+  void SetController(const std::string& name);
+  /// The parsed controller, or nullptr when inert.
+  const AnimatorController* controllerData() const { return data_.get(); }
 
   void Awake() override;
+  /// Re-enabling starts over: parameters back to their defaults, the default state from its
+  /// beginning (so a menu shown again opens the way it did the first time).
   void OnEnable() override;
 
  private:
+  void Restart();
+  void Enter(int state);
+  bool TakeTransition();
+  /// Writes the tracks of the current clip at `t`; false when that stopped the animator.
+  bool ApplyPose(const Ref<Component>& self, double t);
+  /// Fires events of the current clip passed between t0 and t1; false when one stopped it.
+  bool FireEvents(const Ref<Component>& self, double t0, double t1, bool fromStart, unsigned serial);
+  bool FireEvent(const Ref<Component>& self, int eventIndex, unsigned serial);
+  GameObject* Target(int binding, const std::string& where);
+  bool StillRunning(const Ref<Component>& self, unsigned serial) const;
+  int Parameter(const std::string& name, int type, const char* kind) const;
+
   std::shared_ptr<const AnimatorController> data_;
   std::unique_ptr<AnimatorRuntime> rt_;
 };

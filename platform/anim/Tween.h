@@ -23,6 +23,8 @@ class Tween final {
   static bool IsTweening(const GameObject* object);
   /// Applies an ease to t in 0..1.
   static float Evaluate(Ease ease, float t);
+  /// Advances the tweens of `engine`'s objects by one frame (the animation system calls this).
+  static void Advance(Engine& engine, float scaledDt, float unscaledDt);
 };
 
 }  // namespace hs
