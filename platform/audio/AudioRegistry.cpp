@@ -1,8 +1,16 @@
 #include "platform/PlatformRegistry.h"
 
+#include "platform/audio/AudioEngineSystem.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Registry.h"
+#include "platform/engine/Systems.h"
+
 namespace hs {
 
-// Component types of this folder are registered here as they are written.
-void RegisterAudioComponents() {}
+void RegisterAudioComponents() {
+  Registry().Register<AudioSource>("AudioSource");
+  SystemFactories::Add("audio", 400,
+                       [](Engine& engine) { return std::make_unique<AudioEngineSystem>(engine); });
+}
 
 }  // namespace hs

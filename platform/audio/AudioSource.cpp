@@ -3,6 +3,8 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 
 #include <algorithm>
 
@@ -18,6 +20,35 @@ AudioSource::~AudioSource() {
     system_->Unregister(this);
   }
 }
+
+void AudioSource::Reflect(TypeBuilder<AudioSource>& t) {
+  t.Field("clip", &AudioSource::clipName_);
+  t.Field("loop", &AudioSource::loop_);
+  t.Field("volume", &AudioSource::volume_);
+  t.Field("output", &AudioSource::outputName_);
+  t.Field("playOnAwake", &AudioSource::playOnAwake_);
+  t.Method("Play", &AudioSource::Play);
+  t.Method("Stop", &AudioSource::Stop);
+  t.Method("Pause", &AudioSource::Pause);
+  t.Method("Resume", &AudioSource::Resume);
+}
+
+void AudioSource::Awake() {
+  volume_ = std::clamp(volume_, 0.0f, 1.0f);
+  if (!system_) return;
+  if (!clipName_.empty() && !clip_) clip_ = system_->GetClip(clipName_);
+  if (!outputName_.empty() && !group_) {
+    group_ = system_->mixer().FindGroup(outputName_);
+    if (!group_)
+      LogError("AUDIO", Cat("no mixer group \"", outputName_, "\"; ", go().Path(), " plays to Master"));
+  }
+}
+
+void AudioSource::OnEnable() {
+  if (playOnAwake_) Play();
+}
+
+void AudioSource::OnDisable() { Stop(); }
 
 void AudioSource::Detach() {
   voice_ = kNoVoice;

@@ -1,10 +1,14 @@
 // An audio source: one clip, played once or looped, at a volume, into a mixer group. Playing
-// again restarts the clip; a source with no clip plays nothing. Destroying the source stops it.
+// again restarts the clip; a source with no clip plays nothing. Disabling or destroying the
+// source stops it. It is an engine component ("AudioSource" in scene data: "clip" by name,
+// "loop", "volume", "output" as a mixer group name, "playOnAwake"), and also works on its own.
 #pragma once
 
 #include "platform/audio/AudioBackend.h"
+#include "platform/engine/Component.h"
 
 #include <memory>
+#include <string>
 
 namespace hs {
 
@@ -12,7 +16,10 @@ class AudioClip;
 class AudioMixerGroup;
 class AudioSystem;
 
-class AudioSource {
+template <typename T>
+class TypeBuilder;
+
+class AudioSource : public Component {
  public:
   /// Plays through `system` (the current audio system by default); with no audio system at all
   /// the source keeps its settings but never sounds.
@@ -20,6 +27,11 @@ class AudioSource {
   virtual ~AudioSource();
   AudioSource(const AudioSource&) = delete;
   AudioSource& operator=(const AudioSource&) = delete;
+
+  static void Reflect(TypeBuilder<AudioSource>& t);
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
   const std::shared_ptr<AudioClip>& clip() const { return clip_; }
   /// Sets the clip; a playing clip keeps playing until the next Play or Stop.
@@ -59,6 +71,11 @@ class AudioSource {
   void Detach();
 
   AudioSystem* system_;
+  // Scene data, applied in Awake.
+  std::string clipName_;
+  std::string outputName_;
+  bool playOnAwake_ = false;
+
   std::shared_ptr<AudioClip> clip_;
   std::shared_ptr<AudioClip> playingClip_;  ///< Keeps the samples alive while they play.
   bool loop_ = false;

@@ -27,7 +27,9 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(int channels, std::string
     }
     ownsSubsystem = true;
   }
-  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  // Our clips are all 22.05 kHz: mixing at their rate spares resampling and halves the memory
+  // that decoded chunks take.
+  if (Mix_OpenAudio(22050, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
     error = Mix_GetError();
     if (ownsSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
