@@ -1,8 +1,8 @@
 #include "localisation/LocalisationManager.h"
 
-#include "localisation/SystemLanguage.h"
 #include "platform/engine/EventLog.h"
 #include "platform/engine/Log.h"
+#include "platform/os/Application.h"
 #include "platform/storage/PrefStore.h"
 #include "platform/storage/TextResources.h"
 #include "platform/ui/Fonts.h"
@@ -166,7 +166,7 @@ void LocalisationManager::DetectLanguage() {
     SetLanguage(stored);
     return;
   }
-  Language language = ForSystemLanguage(SystemLanguageCode());
+  Language language = ForSystemLanguage(Application::systemLanguage());
   if (!Offers(language)) language = Language::EN;
   curLang = language;
   Announce(language, false);

@@ -1,6 +1,5 @@
 #include "localisation/LocalisationManager.h"
 
-#include "localisation/SystemLanguage.h"
 #include "platform/engine/EventLog.h"
 #include "tests/localisation/LocalisationTestSupport.h"
 
@@ -18,36 +17,6 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using L = LocalisationManager::Language;
-
-TEST(SystemLanguage, FirstUsableLocaleVariableGivesThePrimaryTag) {
-  struct Case {
-    const char* name;
-    std::map<std::string, std::string> env;
-    std::string expected;
-  };
-  const std::vector<Case> cases = {
-      {"nothing set", {}, ""},
-      {"LANG with territory and codeset", {{"LANG", "uk_UA.UTF-8"}}, "uk"},
-      {"BCP 47 spelling", {{"LANG", "pt-BR"}}, "pt"},
-      {"modifier", {{"LANG", "sr@latin"}}, "sr"},
-      {"upper case", {{"LANG", "DE_de"}}, "de"},
-      {"C says nothing", {{"LANG", "C.UTF-8"}}, ""},
-      {"POSIX says nothing", {{"LC_ALL", "POSIX"}, {"LANG", "fr_FR.UTF-8"}}, "fr"},
-      {"LC_ALL over LC_MESSAGES over LANG",
-       {{"LC_ALL", "ja_JP"}, {"LC_MESSAGES", "ko_KR"}, {"LANG", "de_DE"}},
-       "ja"},
-      {"LC_MESSAGES over LANG", {{"LC_MESSAGES", "ko_KR"}, {"LANG", "de_DE"}}, "ko"},
-      {"LANGUAGE first entry wins", {{"LANGUAGE", "vi:en"}, {"LANG", "de_DE"}}, "vi"},
-      {"empty LANGUAGE is skipped", {{"LANGUAGE", ""}, {"LANG", "tr_TR"}}, "tr"},
-  };
-  for (const Case& c : cases) {
-    const EnvReader env = [&](const char* name) -> const char* {
-      const auto it = c.env.find(name);
-      return it == c.env.end() ? nullptr : it->second.c_str();
-    };
-    EXPECT_EQ(SystemLanguageCode(env), c.expected) << c.name;
-  }
-}
 
 TEST_F(LocalisationTest, LanguageIsRussianUntilTheManagerExists) {
   EXPECT_EQ(LocalisationManager::curLang, L::RU);
@@ -205,7 +174,8 @@ TEST_F(LocalisationTest, AnEntryWithoutTheCurrentLanguageFailsOnlyInThatLanguage
 // A broken resource leaves the manager without a table or offered languages, in Russian; the game
 // goes on and every lookup fails quietly.
 TEST_F(LocalisationTest, MissingOrMalformedResourceLeavesNoLanguagesAndRussian) {
-  const std::filesystem::path root = std::filesystem::temp_directory_path() / ("hs_localisation_" + std::to_string(std::random_device{}()));
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("hs_localisation_" + std::to_string(std::random_device{}()));
   std::filesystem::create_directories(root / "resources");
   struct Case {
     const char* name;

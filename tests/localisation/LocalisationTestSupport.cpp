@@ -4,15 +4,12 @@
 #include "localisation/LocalisedText.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
+#include "platform/os/Application.h"
 #include "platform/storage/TextResources.h"
-
-#include <cstdlib>
 
 namespace hs::test {
 
 namespace {
-
-constexpr const char* kLocaleVariables[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
 
 EngineConfig Config() {
   static bool registered = false;
@@ -38,11 +35,7 @@ LocalisationTest::LocalisationTest() : engine(Config()), savedRoot_(TextResource
   SetLogToStderr(false);
   Prefs::Install(&prefs);
   LocalisationManager::Reset();
-  for (const char* name : kLocaleVariables) {
-    const char* value = std::getenv(name);
-    savedEnv_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-    unsetenv(name);
-  }
+  Application::FakeSystemLanguageForTesting("");
   TextResources::SetRoot(HS_DATA_DIR);
 }
 
@@ -50,20 +43,12 @@ LocalisationTest::~LocalisationTest() {
   LocalisationManager::Reset();
   Prefs::Install(nullptr);
   TextResources::SetRoot(savedRoot_);
-  for (const auto& [name, value] : savedEnv_) {
-    if (value) {
-      setenv(name.c_str(), value->c_str(), 1);
-    } else {
-      unsetenv(name.c_str());
-    }
-  }
+  Application::FakeSystemLanguageForTesting(std::nullopt);
   SetLogToStderr(true);
 }
 
-void LocalisationTest::SetSystemLocale(const std::string& lang, const std::string& language) {
-  for (const char* name : kLocaleVariables) unsetenv(name);
-  if (!lang.empty()) setenv("LANG", lang.c_str(), 1);
-  if (!language.empty()) setenv("LANGUAGE", language.c_str(), 1);
+void LocalisationTest::SetSystemLocale(const std::string& locale) {
+  Application::FakeSystemLanguageForTesting(locale);
 }
 
 void LocalisationTest::UseResourcesFrom(const std::filesystem::path& dataDir) {

@@ -39,8 +39,8 @@ class LocalisationTest : public ::testing::Test {
   LocalisationTest();
   ~LocalisationTest() override;
 
-  /// Sets the POSIX locale variables the system language is read from (others are cleared).
-  void SetSystemLocale(const std::string& lang, const std::string& language = "");
+  /// Poses as a device whose system locale is locale ("uk_UA.UTF-8"; "" for none).
+  void SetSystemLocale(const std::string& locale);
   /// Serves text resources from a fixture folder instead of the real data/ (its resources/ subfolder).
   void UseResourcesFrom(const std::filesystem::path& dataDir);
   /// Creates the manager on a new object, offering exactly these languages.
@@ -56,7 +56,6 @@ class LocalisationTest : public ::testing::Test {
   Engine engine;
 
  private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> savedEnv_;
   std::filesystem::path savedRoot_;
 };
 
