@@ -70,6 +70,7 @@ ArtCache::ArtCache(std::string artDir, SDL_Renderer* renderer) : artDir_(std::mo
 
 ArtCache::~ArtCache() {
   for (auto& [key, e] : textures_) SDL_DestroyTexture(e.texture);
+  for (auto& [key, e] : keyed_) SDL_DestroyTexture(e.texture);
   if (placeholder_) SDL_DestroyTexture(placeholder_);
   if (softDot_) SDL_DestroyTexture(softDot_);
 }
@@ -230,8 +231,32 @@ SDL_Texture* ArtCache::SoftDot() {
   return softDot_;
 }
 
+SDL_Texture* ArtCache::Keyed(const std::string& key) {
+  auto it = keyed_.find(key);
+  if (it == keyed_.end()) return nullptr;
+  it->second.lastUsed = frame_;
+  return it->second.texture;
+}
+
+void ArtCache::PutKeyed(const std::string& key, SDL_Texture* texture) {
+  auto it = keyed_.find(key);
+  if (it != keyed_.end()) SDL_DestroyTexture(it->second.texture);
+  keyed_[key] = Entry{texture, 0, frame_};
+}
+
 void ArtCache::EndFrame() {
   ++frame_;
+  // Texts that changed (a counting label) leave their old pictures behind; two seconds unused
+  // is plenty to tell.
+  constexpr long long kKeyedFrames = 120;
+  for (auto it = keyed_.begin(); it != keyed_.end();) {
+    if (it->second.lastUsed < frame_ - kKeyedFrames) {
+      SDL_DestroyTexture(it->second.texture);
+      it = keyed_.erase(it);
+    } else {
+      ++it;
+    }
+  }
   if (bytes_ <= budget_) return;
   std::vector<std::pair<long long, std::pair<std::string, int>>> byAge;
   for (const auto& [key, e] : textures_) {

@@ -54,6 +54,11 @@ class ArtCache final {
   /// True when `path` resolves to the placeholder.
   bool IsPlaceholder(const std::string& path) { return !Info(path).ok; }
 
+  /// Textures made by others (rendered text) under a key of theirs; the cache owns them and drops
+  /// those unused for a few seconds of frames. nullptr when nothing is stored under the key.
+  SDL_Texture* Keyed(const std::string& key);
+  void PutKeyed(const std::string& key, SDL_Texture* texture);
+
   /// End of a frame: drops the least recently used rasterisations while over the memory budget.
   void EndFrame();
   void SetBudgetBytes(size_t bytes) { budget_ = bytes; }
@@ -75,6 +80,7 @@ class ArtCache final {
   SDL_Renderer* renderer_;
   std::unordered_map<std::string, ArtInfo> info_;
   std::map<std::pair<std::string, int>, Entry> textures_;
+  std::unordered_map<std::string, Entry> keyed_;
   SDL_Texture* placeholder_ = nullptr;
   SDL_Texture* softDot_ = nullptr;
   size_t bytes_ = 0;

@@ -1,0 +1,29 @@
+#include "platform/ui/CanvasGroup.h"
+
+namespace hs {
+
+void CanvasGroup::Reflect(TypeBuilder<CanvasGroup>& t) {
+  t.Field("alpha", &CanvasGroup::alpha);
+  t.Field("interactable", &CanvasGroup::interactable);
+  t.Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
+  t.Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
+  t.Method("SetAlpha", [](CanvasGroup& g, const Json& a) { g.alpha = a.is_number() ? a.get<float>() : g.alpha; });
+}
+
+GroupState GroupStateOf(const GameObject& object) {
+  GroupState s;
+  for (const GameObject* o = &object; o; o = o->parent()) {
+    bool stop = false;
+    for (CanvasGroup* g : o->GetComponents<CanvasGroup>()) {
+      if (!g->enabled()) continue;
+      s.alpha *= g->alpha;
+      s.interactable = s.interactable && g->interactable;
+      s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts;
+      stop = stop || g->ignoreParentGroups;
+    }
+    if (stop) break;
+  }
+  return s;
+}
+
+}  // namespace hs
