@@ -71,7 +71,9 @@ void Animator::SetController(const std::string& name) {
   rt_->targetWarned.assign(bindings, 0);
   rt_->trackWarned.assign(static_cast<size_t>(data_->trackCount), 0);
   rt_->eventWarned.assign(static_cast<size_t>(data_->eventCount), 0);
-  if (isActiveAndEnabled()) Restart();
+  // Parameters and the default state exist from here on, even on a disabled animator; enabling
+  // it starts over anyway.
+  Restart();
 }
 
 void Animator::Restart() {
@@ -300,13 +302,22 @@ void Sample(const AnimTrack& track, double t, float out[4]) {
   for (int i = 0; i < 4; ++i) out[i] = Lerp(k->v[i], next->v[i], w);
 }
 
-std::vector<Tintable*> Tintables(const GameObject& o, const std::string& component) {
-  std::vector<Tintable*> out;
+/// Writes a colour or an alpha to the Tintables of `o` (of one type when `component` is set);
+/// false when it has none. Eases that overshoot (outBack) must not push a colour out of range.
+bool Tint(const GameObject& o, const std::string& component, AnimProperty property, const float v[4]) {
+  bool any = false;
   for (const auto& c : o.components()) {
     if (!component.empty() && c->typeName() != component) continue;
-    if (auto* t = dynamic_cast<Tintable*>(c.get())) out.push_back(t);
+    auto* t = dynamic_cast<Tintable*>(c.get());
+    if (!t) continue;
+    any = true;
+    if (property == AnimProperty::Alpha) {
+      t->SetAlpha(Clamp01(v[0]));
+    } else {
+      t->SetColor({Clamp01(v[0]), Clamp01(v[1]), Clamp01(v[2]), Clamp01(v[3])});
+    }
   }
-  return out;
+  return any;
 }
 
 }  // namespace
@@ -342,27 +353,14 @@ bool Animator::ApplyPose(const Ref<Component>& self, double t) {
         o->SetLocalRotation(v[0]);
         break;
       case AnimProperty::Color:
-      case AnimProperty::Alpha: {
-        const auto tints = Tintables(*o, track.component);
-        if (tints.empty()) {
-          if (!rt_->trackWarned[static_cast<size_t>(track.index)]) {
-            rt_->trackWarned[static_cast<size_t>(track.index)] = 1;
-            LogError("ANIM",
-                     Cat(track.where, ": ", o->Path(), " has no ",
-                         track.component.empty() ? std::string("colour component") : track.component));
-          }
-          break;
-        }
-        // Eases that overshoot (outBack) must not push a colour out of range.
-        for (Tintable* tint : tints) {
-          if (track.property == AnimProperty::Alpha) {
-            tint->SetAlpha(Clamp01(v[0]));
-          } else {
-            tint->SetColor({Clamp01(v[0]), Clamp01(v[1]), Clamp01(v[2]), Clamp01(v[3])});
-          }
+      case AnimProperty::Alpha:
+        if (!Tint(*o, track.component, track.property, v) &&
+            !rt_->trackWarned[static_cast<size_t>(track.index)]) {
+          rt_->trackWarned[static_cast<size_t>(track.index)] = 1;
+          LogError("ANIM", Cat(track.where, ": ", o->Path(), " has no ",
+                               track.component.empty() ? std::string("colour component") : track.component));
         }
         break;
-      }
       case AnimProperty::Active: {
         const bool on = v[0] > 0.5f;
         if (o->activeSelf() != on) {

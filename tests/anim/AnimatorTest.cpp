@@ -309,6 +309,22 @@ TEST(AnimatorScene, SceneDataCreatesAnimatorsThatTheRegisteredSystemAdvances) {
   // Registered methods let buttons and other animations drive it by name.
   EXPECT_TRUE(CallMethod(*a, "Play", "run"));
   EXPECT_EQ(a->stateTime(), 0.0f);
+
+  // A disabled animator from scene data holds its parameters but does not advance.
+  w.engine.time().timeScale = 1.0f;
+  auto* sleeper = w.engine.Find("Sleeper")->GetComponent<Animator>();
+  ASSERT_TRUE(sleeper->isValid());
+  EXPECT_FALSE(sleeper->enabled());
+  sleeper->SetInteger("state", 1);
+  EXPECT_EQ(sleeper->GetInteger("state"), 1);
+  w.engine.RunFrames(5);
+  EXPECT_EQ(sleeper->currentState(), "idle");
+  EXPECT_EQ(sleeper->stateTime(), 0.0f);
+  sleeper->SetEnabled(true);
+  w.engine.RunFrames(5);
+  EXPECT_EQ(sleeper->currentState(), "idle") << "enabling started over, with the defaults";
+  EXPECT_GT(sleeper->stateTime(), 0.0f);
+  EXPECT_TRUE(w.Lines().empty());
 }
 
 TEST(AnimatorErrors, MalformedControllersLogOneLineAndLeaveTheAnimatorInert) {
