@@ -8,14 +8,12 @@ namespace hs {
 
 void LocalisationButton::Reflect(TypeBuilder<LocalisationButton>&) {}
 
-void LocalisationButton::Awake() { textField.Find(go()); }
+void LocalisationButton::Awake() { textField = GetComponent<Text>(); }
 
 void LocalisationButton::Update() {
-  if (!textField) textField.Find(go());
-  if (TextField* label = textField.get()) {
-    const std::string code(LocalisationManager::CodeOf(LocalisationManager::curLang));
-    if (label->text() != code) label->SetText(code);
-  }
+  if (!textField) textField = GetComponent<Text>();
+  if (Text* label = textField.get())
+    label->SetText(std::string(LocalisationManager::CodeOf(LocalisationManager::curLang)));
 }
 
 }  // namespace hs

@@ -2,16 +2,16 @@
 // language's code ("ZH_CN").
 #pragma once
 
-#include "localisation/TextField.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Registry.h"
+#include "platform/ui/Text.h"
 
 namespace hs {
 
 class LocalisationButton final : public Component {
  public:
   /// The text label on the same object, cached when created.
-  TextFieldRef textField;
+  Ref<Text> textField;
 
   static void Reflect(TypeBuilder<LocalisationButton>& t);
 

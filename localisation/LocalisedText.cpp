@@ -11,7 +11,7 @@ void LocalisedText::Reflect(TypeBuilder<LocalisedText>& t) {
   t.Method("Refresh", &LocalisedText::Refresh);
 }
 
-void LocalisedText::Awake() { textField.Find(go()); }
+void LocalisedText::Awake() { textField = GetComponent<Text>(); }
 
 void LocalisedText::OnEnable() {
   if (onUpdate) return;
@@ -38,8 +38,8 @@ void LocalisedText::LateUpdate() {
 }
 
 void LocalisedText::Refresh() {
-  if (!textField) textField.Find(go());  // the label may have been added after this component
-  TextField* label = textField.get();
+  if (!textField) textField = GetComponent<Text>();  // the label may have been added after this component
+  Text* label = textField.get();
   if (label == nullptr) {
     if (!reportedNoLabel_) {
       reportedNoLabel_ = true;

@@ -4,9 +4,9 @@
 // change at once.
 #pragma once
 
-#include "localisation/TextField.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Registry.h"
+#include "platform/ui/Text.h"
 
 #include <string>
 
@@ -19,7 +19,7 @@ class LocalisedText final : public Component {
   /// Refresh on every interface pass instead of only when enabled (scene data).
   bool onUpdate = false;
   /// The text label on the same object, cached when created.
-  TextFieldRef textField;
+  Ref<Text> textField;
 
   static void Reflect(TypeBuilder<LocalisedText>& t);
 

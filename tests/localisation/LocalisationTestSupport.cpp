@@ -2,6 +2,7 @@
 
 #include "core/GameRegistry.h"
 #include "localisation/LocalisedText.h"
+#include "platform/PlatformRegistry.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
 #include "platform/os/Application.h"
@@ -15,8 +16,8 @@ EngineConfig Config() {
   static bool registered = false;
   if (!registered) {
     registered = true;
+    RegisterUiComponents();
     RegisterLocalisationComponents();
-    Registry().Register<TestLabel>("TestLabel");
   }
   EngineConfig config;
   config.dataDir = std::string(HS_TEST_FIXTURES) + "/localisation/data";
@@ -67,11 +68,11 @@ LocalisationManager* LocalisationTest::CreateManager(std::initializer_list<Langu
   return manager;
 }
 
-std::pair<TestLabel*, LocalisedText*> LocalisationTest::CreateLabel(const std::string& id, bool onUpdate,
-                                                                    const std::string& text) {
+std::pair<Text*, LocalisedText*> LocalisationTest::CreateLabel(const std::string& id, bool onUpdate,
+                                                               const std::string& text) {
   GameObject* object = engine.CreateObject("Label " + id);
   object->SetActive(false);
-  auto* label = object->AddComponent<TestLabel>();
+  auto* label = object->AddComponent<Text>();
   label->SetText(text);
   auto* localised = object->AddComponent<LocalisedText>();
   localised->ID = id;

@@ -4,9 +4,9 @@
 
 #include "localisation/LocalisationManager.h"
 #include "localisation/LocalisedText.h"
-#include "localisation/TextField.h"
 #include "platform/engine/Engine.h"
 #include "platform/storage/PrefStore.h"
+#include "platform/ui/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -18,19 +18,6 @@
 #include <vector>
 
 namespace hs::test {
-
-/// A text label as the interface will have one: text and font name, nothing drawn.
-class TestLabel final : public Component, public TextField {
- public:
-  const std::string& text() const override { return text_; }
-  void SetText(const std::string& text) override { text_ = text; }
-  const std::string& font() const override { return font_; }
-  void SetFont(const std::string& font) override { font_ = font; }
-
- private:
-  std::string text_;
-  std::string font_;
-};
 
 class LocalisationTest : public ::testing::Test {
  protected:
@@ -47,8 +34,8 @@ class LocalisationTest : public ::testing::Test {
   LocalisationManager* CreateManager(std::initializer_list<Language> offered,
                                      const std::string& defaultFont = "default");
   /// Creates an object with a label and a LocalisedText for id.
-  std::pair<TestLabel*, LocalisedText*> CreateLabel(const std::string& id, bool onUpdate,
-                                                    const std::string& text = "");
+  std::pair<Text*, LocalisedText*> CreateLabel(const std::string& id, bool onUpdate,
+                                               const std::string& text = "");
 
   static std::string Code() { return std::string(LocalisationManager::CodeOf(LocalisationManager::curLang)); }
 

@@ -22,40 +22,40 @@ class LocalisedTextTest : public LocalisationTest {
 
 TEST_F(LocalisedTextTest, ALabelIsFilledWithTextAndFontWhenEnabled) {
   auto [label, text] = CreateLabel("play", false);
-  EXPECT_EQ(label->text(), "Play");
-  EXPECT_EQ(label->font(), "DejaVu Sans");
+  EXPECT_EQ(label->text, "Play");
+  EXPECT_EQ(label->font, "DejaVu Sans");
 }
 
 TEST_F(LocalisedTextTest, OnUpdateLabelFollowsALanguageChangeAtOnceTextAndFontTogether) {
   auto [label, text] = CreateLabel("play", true);
   engine.Tick();
-  EXPECT_EQ(label->text(), "Play");
-  EXPECT_EQ(label->font(), "DejaVu Sans");
+  EXPECT_EQ(label->text, "Play");
+  EXPECT_EQ(label->font, "DejaVu Sans");
 
   LocalisationManager::SetLanguage("FR");
   engine.Tick();
-  EXPECT_EQ(label->text(), "Jouer");
-  EXPECT_EQ(label->font(), "Arial.ttf");
+  EXPECT_EQ(label->text, "Jouer");
+  EXPECT_EQ(label->font, "Arial.ttf");
 }
 
 TEST_F(LocalisedTextTest, PlainLabelChangesOnlyWhenShownAgain) {
   auto [label, text] = CreateLabel("play", false);
   LocalisationManager::SetLanguage("FR");
   engine.RunFrames(3);
-  EXPECT_EQ(label->text(), "Play");
-  EXPECT_EQ(label->font(), "DejaVu Sans");
+  EXPECT_EQ(label->text, "Play");
+  EXPECT_EQ(label->font, "DejaVu Sans");
 
   text->go().SetActive(false);
   text->go().SetActive(true);
-  EXPECT_EQ(label->text(), "Jouer");
-  EXPECT_EQ(label->font(), "Arial.ttf");
+  EXPECT_EQ(label->text, "Jouer");
+  EXPECT_EQ(label->font, "Arial.ttf");
 }
 
 TEST_F(LocalisedTextTest, MissingIdKeepsThePreviousTextAndSaysSoOnce) {
   EventRecorder recorder;
   auto [label, text] = CreateLabel("no_such_text", true, "placeholder");
   engine.RunFrames(5);
-  EXPECT_EQ(label->text(), "placeholder");
+  EXPECT_EQ(label->text, "placeholder");
   ASSERT_EQ(recorder.OfKind("log").size(), 1u);
   EXPECT_EQ(recorder.OfKind("log")[0]["msg"],
             "LOCALISATION: no text for \"no_such_text\" in EN: the ID is not in the string table");
@@ -74,23 +74,23 @@ TEST_F(LocalisedTextTest, ALabelWithoutATextFieldSaysSoOnceAndCrashesNothing) {
   EXPECT_EQ(recorder.OfKind("log")[0]["msg"],
             "LOCALISATION: LocalisedText \"play\" on Bare has no text label");
   // A label added later is picked up.
-  auto* label = object->AddComponent<TestLabel>();
+  auto* label = object->AddComponent<Text>();
   engine.Tick();
-  EXPECT_EQ(label->text(), "Play");
+  EXPECT_EQ(label->text, "Play");
 }
 
 TEST_F(LocalisedTextTest, LanguageButtonShowsTheCurrentCode) {
   GameObject* object = engine.CreateObject("LanguageCode");
-  auto* label = object->AddComponent<TestLabel>();
+  auto* label = object->AddComponent<Text>();
   object->AddComponent<LocalisationButton>();
   engine.Tick();
-  EXPECT_EQ(label->text(), "EN");
+  EXPECT_EQ(label->text, "EN");
   LocalisationManager::PrevLangugage();
   engine.Tick();
-  EXPECT_EQ(label->text(), "DE");
+  EXPECT_EQ(label->text, "DE");
   LocalisationManager::SetLanguage("ZH_CN");
   engine.Tick();
-  EXPECT_EQ(label->text(), "ZH_CN");
+  EXPECT_EQ(label->text, "ZH_CN");
 }
 
 // In the scene the title label comes before the manager; it is filled on its first frame, once
@@ -100,11 +100,11 @@ TEST_F(LocalisationTest, LabelsOfTheMainSceneAreFilledEvenWhenTheyComeBeforeTheM
   EventRecorder recorder;
   ASSERT_TRUE(engine.scenes().LoadSceneNow("Localisation"));
   engine.Tick();
-  auto* title = engine.Find("Canvas/Title")->GetComponent<TestLabel>();
-  auto* code = engine.Find("Canvas/LanguageCode")->GetComponent<TestLabel>();
-  EXPECT_EQ(title->text(), "Струны сердца");
-  EXPECT_EQ(title->font(), "Arial.ttf");
-  EXPECT_EQ(code->text(), "RU");
+  auto* title = engine.Find("Canvas/Title")->GetComponent<Text>();
+  auto* code = engine.Find("Canvas/LanguageCode")->GetComponent<Text>();
+  EXPECT_EQ(title->text, "Струны сердца");
+  EXPECT_EQ(title->font, "Arial.ttf");
+  EXPECT_EQ(code->text, "RU");
   EXPECT_TRUE(recorder.OfKind("log").empty());
 }
 
