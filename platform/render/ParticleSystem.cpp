@@ -140,6 +140,7 @@ void ParticleSystem::Step(float dt) {
     dt = -delayLeft_;
     delayLeft_ = 0.0f;
   }
+  if (burstDone_.size() != bursts.size()) burstDone_.resize(bursts.size(), false);  // bursts changed
   const float cycle = std::max(duration, 1e-3f);
   float left = dt;
   while (left > 0.0f && emitting_) {
@@ -148,7 +149,7 @@ void ParticleSystem::Step(float dt) {
     cycleTime_ += chunk;
     left -= chunk;
     emitCarry_ += rateOverTime * chunk;
-    while (emitCarry_ >= 1.0f) {
+    while (emitCarry_ >= 1.0f - 1e-4f) {  // steps of a thirtieth add up a hair short
       EmitOne();
       emitCarry_ -= 1.0f;
     }

@@ -23,6 +23,8 @@ void RenderDevice::DrawQuad(SDL_Texture* texture, const Vec2 corners[4], Color c
       {{corners[3].x, corners[3].y}, c, {uv[0], uv[1]}},
   };
   static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+  // Untextured geometry blends by the draw blend mode, which a FillRect may have switched off.
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_RenderGeometry(renderer_, texture, v, 4, kIndices, 6);
   ++drawCalls_;
 }
@@ -30,6 +32,7 @@ void RenderDevice::DrawQuad(SDL_Texture* texture, const Vec2 corners[4], Color c
 void RenderDevice::DrawTriangles(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
                                  const std::vector<int>& indices) {
   if (!renderer_ || vertices.empty() || indices.empty()) return;
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
                      static_cast<int>(indices.size()));
   ++drawCalls_;
