@@ -2,11 +2,13 @@
 #include "level/Blob.h"
 #include "level/Chain.h"
 #include "level/Door.h"
+#include "level/EyePupil.h"
 #include "level/Flower.h"
 #include "level/InputManager.h"
 #include "level/MoveObjectByPoints.h"
 #include "level/Portal.h"
 #include "level/RopeCreator.h"
+#include "level/StandAloneOnly.h"
 #include "level/Unblocker.h"
 #include "level/Universe.h"
 #include "level/Weight.h"
@@ -36,6 +38,8 @@ void RegisterLevelComponents() {
   r.Register<Door>("Door");
   r.Register<Unblocker>("Unblocker");
   r.Register<MoveObjectByPoints>("MoveObjectByPoints");
+  r.Register<EyePupil>("EyePupil");
+  r.Register<StandAloneOnly>("StandAloneOnly");
 }
 
 }  // namespace hs

@@ -12,7 +12,7 @@ namespace hs {
 void Image::Reflect(TypeBuilder<Image>& t) {
   t.Inherit<Graphic>();
   t.Field("sprite", &Image::sprite);
-  t.Field("type", &Image::type);
+  t.Field("imageType", &Image::type);  // "type" names the component itself in scene data
   t.Field("fillMethod", &Image::fillMethod);
   t.Field("fillOrigin", &Image::fillOrigin);
   t.Field("fillAmount", &Image::fillAmount);

@@ -168,8 +168,7 @@ nlohmann::json LevelSim::ToReplay(const std::vector<CutRecord>& cuts) {
     const Vec2 from = c.point - c.across * 0.35f;
     const Vec2 to = c.point + c.across * 0.35f;
     inputs.push_back({{"at", std::max(0.0, c.at - 0.05)},
-                      {"swipe", {{"from", {from.x, from.y}}, {"to", {to.x, to.y}}, {"seconds", 0.1}, {"space", "world"}}},
-                      {"rope", c.rope}});
+                      {"swipe", {{"from", {from.x, from.y}}, {"to", {to.x, to.y}}, {"seconds", 0.1}, {"space", "world"}}}});
   }
   return {{"inputs", inputs}};
 }
