@@ -1,9 +1,12 @@
 #include "core/GameRegistry.h"
 
+#include "core/GameManager.h"
 #include "core/HalfShutterMenu.h"
 #include "core/Menu.h"
 #include "core/MenuManager.h"
+#include "core/Preloader.h"
 #include "core/Shutter.h"
+#include "core/TitleMenu.h"
 #include "platform/engine/Registry.h"
 
 namespace hs {
@@ -13,6 +16,9 @@ void RegisterCoreComponents() {
   Registry().Register<HalfShutterMenu>("HalfShutterMenu");
   Registry().Register<Shutter>("Shutter");
   Registry().Register<MenuManager>("MenuManager");
+  Registry().Register<TitleMenu>("TitleMenu");
+  Registry().Register<GameManager>("GameManager");
+  Registry().Register<Preloader>("Preloader");
 }
 
 }  // namespace hs

@@ -3,6 +3,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
+#include "platform/render/Camera.h"
 
 namespace hs {
 
@@ -95,8 +96,7 @@ Menu* MenuManager::GetScreen(const std::string& name) const {
 }
 
 void MenuManager::SetMenuPhysicCamaera(bool b) {
-  GameObject* o = menuLevelCamera.get();
-  Component* camera = o ? o->GetComponentByTypeName("Camera") : nullptr;
+  Camera* camera = menuLevelCamera.get();
   if (!camera) {
     LogError("MENUS", "no menu camera to switch");
     return;

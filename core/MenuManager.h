@@ -14,6 +14,8 @@
 
 namespace hs {
 
+class Camera;
+
 class MenuManager final : public Component {
  public:
   static void Reflect(TypeBuilder<MenuManager>& t);
@@ -51,8 +53,8 @@ class MenuManager final : public Component {
   Ref<Menu> halfShutterMenu;
   /// The interface event dispatcher, for scene wiring.
   Ref<GameObject> eventSystem;
-  /// The camera that draws the menus over a level; its object carries the camera component.
-  Ref<GameObject> menuLevelCamera;
+  /// The camera that draws the menus over a level.
+  Ref<Camera> menuLevelCamera;
   /// Every menu found at creation, by object name.
   std::map<std::string, Ref<Menu>> screens;
 
@@ -64,7 +66,7 @@ class MenuManager final : public Component {
 
   /// The menu registered under an object name; nullptr (and one log line) when there is none.
   Menu* GetScreen(const std::string& name) const;
-  /// Enables or disables the camera component on `menuLevelCamera`.
+  /// Enables or disables `menuLevelCamera`.
   void SetMenuPhysicCamaera(bool b);
 };
 

@@ -1,0 +1,101 @@
+#include "core/Preloader.h"
+
+#include "core/AnimatorCalls.h"
+#include "core/GameManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Scene.h"
+#include "platform/os/Screen.h"
+
+#include <algorithm>
+
+namespace hs {
+
+namespace {
+constexpr double kLoadPollSeconds = 0.1;
+constexpr const char* kPreloaderScene = "Preloader";
+}  // namespace
+
+void Preloader::Reflect(TypeBuilder<Preloader>& t) {
+  t.Field("sceneToLoad", &Preloader::sceneToLoad);
+  t.Field("text", &Preloader::text);
+  t.Method("SetQuality", &Preloader::SetQuality);
+  t.Method("ChangeResolution", &Preloader::ChangeResolution);
+  t.Method("Load", &Preloader::Load);
+  t.Method("FinishLoading", &Preloader::FinishLoading);
+  t.Method("Desrtoy", &Preloader::Desrtoy);
+}
+
+void Preloader::Awake() {
+  ani = flow::FindAnimator(go());
+  ChangeResolution();
+}
+
+void Preloader::Start() {
+  if (!ani) StartCoroutine(RunWithoutSplash());
+}
+
+Routine Preloader::RunWithoutSplash() {
+  Load();
+  while (!isLoaded) co_await NextFrame();
+  FinishLoading();
+  Desrtoy();
+}
+
+void Preloader::SetQuality() { ChangeResolution(); }
+
+Resolution Preloader::TargetResolution(Resolution screen, Resolution native) {
+  const int m = std::max(screen.width, screen.height);
+  int target = 0;  // the native width the rendering resolution is brought to; 0 keeps it
+  if (m > 1920) {
+    target = 1920;
+  } else if (m > 1280 && m < 1920) {
+    target = 1280;
+  }
+  if (target == 0 || native.width <= 0) return native;
+  // native × (target / native width), truncated; in integers so 2560 × 1440 gives exactly
+  // 1920 × 1080 and no rounding of the factor can take a pixel off.
+  const long long w = static_cast<long long>(native.width) * target / native.width;
+  const long long h = static_cast<long long>(native.height) * target / native.width;
+  return {static_cast<int>(w), static_cast<int>(h)};
+}
+
+void Preloader::ChangeResolution() {
+  const Resolution target =
+      TargetResolution({Screen::width(), Screen::height()}, Screen::currentResolution());
+  Screen::SetResolution(target.width, target.height, true);
+}
+
+void Preloader::Load() {
+  if (loadStarted_) return;  // a splash that calls Load twice must not load the main scene twice
+  if (sceneToLoad.empty()) {
+    LogError("PRELOADER", "no main scene named; nothing to load");
+    return;
+  }
+  loadStarted_ = true;
+  auto load = engine().scenes().LoadSceneAsync(sceneToLoad, LoadSceneMode::Additive);
+  StartCoroutine(CheckLoaded(std::move(load)));
+}
+
+Routine Preloader::CheckLoaded(std::shared_ptr<AsyncOperation> load) {
+  co_await WaitForSecondsRealtime(kLoadPollSeconds);
+  if (!load->isDone()) {
+    StartCoroutine(CheckLoaded(std::move(load)));
+    co_return;
+  }
+  if (!load->succeeded()) {
+    LogError("PRELOADER", Cat("the main scene \"", sceneToLoad,
+                              "\" could not be loaded; the game's data is damaged, please reinstall it"));
+  }
+  if (!isLoaded) isLoaded = true;
+}
+
+void Preloader::FinishLoading() { isLoaded = true; }
+
+void Preloader::Desrtoy() {
+  if (engine().scenes().IsLoaded(kPreloaderScene)) engine().scenes().UnloadSceneAsync(kPreloaderScene);
+}
+
+float Preloader::DeviceDiagonalSizeInInches() { return GameManager::DeviceDiagonalSizeInInches(); }
+
+}  // namespace hs

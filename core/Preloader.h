@@ -1,0 +1,63 @@
+// The first scene's component: lowers the rendering resolution of large screens once, then, at
+// the moments its splash animation calls for, loads the main scene additively in the background
+// and unloads the "Preloader" scene. The splash animation calls Load, FinishLoading and Desrtoy;
+// a splash without a usable animator runs the same three steps by itself, so the game still
+// starts when the animation data is missing.
+#pragma once
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Registry.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace hs {
+
+class Animator;
+class AsyncOperation;
+struct Resolution;
+
+class Preloader final : public Component {
+ public:
+  static void Reflect(TypeBuilder<Preloader>& t);
+
+  /// The splash animation on the same object, looked up when created.
+  Ref<Animator> ani;
+  /// Set once the main scene has finished loading (or the splash says so).
+  bool isLoaded = false;
+  /// Name of the main scene (scene data).
+  std::string sceneToLoad;
+  /// A text of the splash screen; the code leaves it alone (scene data).
+  Ref<GameObject> text;
+
+  /// Stores `ani`; ChangeResolution().
+  void Awake() override;
+  /// Without a splash animation: runs Load, FinishLoading and Desrtoy in turn.
+  void Start() override;
+
+  /// Same as ChangeResolution().
+  void SetQuality();
+  /// Brings a large display's native width to 1920 pixels (a medium one's to 1280).
+  void ChangeResolution();
+  /// Starts the additive, asynchronous load of the main scene and the routine that watches it.
+  void Load();
+  /// isLoaded = true.
+  void FinishLoading();
+  /// Unloads the "Preloader" scene.
+  void Desrtoy();
+
+  /// The screen diagonal in inches.
+  static float DeviceDiagonalSizeInInches();
+  /// The rendering resolution for a screen of `screen` pixels on a display of `native` pixels.
+  static Resolution TargetResolution(Resolution screen, Resolution native);
+
+  /// Polls the load every 0.1 s of real time and sets isLoaded once it is done.
+  Routine CheckLoaded(std::shared_ptr<AsyncOperation> load);
+
+ private:
+  Routine RunWithoutSplash();
+  bool loadStarted_ = false;
+};
+
+}  // namespace hs
