@@ -27,6 +27,7 @@ struct Finger {
   bool begunReported = false;
   bool up = false;        // lifted; reported as Ended once Began was seen
   bool cancelled = false;
+  bool endReported = false;  // the snapshot showed Ended or Canceled: gone at the next frame
 };
 
 struct State {
@@ -185,7 +186,7 @@ void Input::BeginFrame() {
   State& s = S();
   // Touches: fingers reported as ended or cancelled last frame are gone now.
   s.fingers.erase(std::remove_if(s.fingers.begin(), s.fingers.end(),
-                                 [](const Finger& f) { return f.begunReported && (f.up || f.cancelled); }),
+                                 [](const Finger& f) { return f.endReported; }),
                   s.fingers.end());
   s.touches.clear();
   for (Finger& f : s.fingers) {
@@ -204,9 +205,11 @@ void Input::BeginFrame() {
     if (f.cancelled) {
       t.phase = TouchPhase::Canceled;
       t.deltaPosition = f.position - f.reported;
+      f.endReported = true;
     } else if (f.up) {
       t.phase = TouchPhase::Ended;
       t.deltaPosition = f.position - f.reported;
+      f.endReported = true;
     } else if (f.position != f.reported) {
       t.phase = TouchPhase::Moved;
       t.deltaPosition = f.position - f.reported;

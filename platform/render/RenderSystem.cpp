@@ -4,6 +4,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/Systems.h"
+#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 
@@ -82,12 +83,31 @@ RenderSystem::RenderSystem(Engine& engine) : engine_(engine) {
   device_ = std::make_unique<RenderDevice>(backend_->renderer(), engine.dataDir() + "/art");
   device_->art().SetBudgetBytes(static_cast<size_t>(Settings::GetNumber("display/artCacheMegabytes", 192.0)) *
                                 1024u * 1024u);
+  fullscreenKey_ = Settings::GetString("display/fullscreenKey", "F11");
   Screen::SetResolutionHandler([this](int rw, int rh, bool fs) { ApplyResolution(rw, rh, fs); });
+  // Input reads window points with y up; the picture sits inside the bars at its own resolution.
+  Input::SetScreenMapping([this](Vec2 p) {
+    const Vec2 k = backend_->pixelsPerWindowPoint();
+    const float windowHeight = static_cast<float>(backend_->outputSize().height) / k.y;
+    return WindowToScreen({p.x, windowHeight - p.y});
+  });
+  Input::SetWorldToScreen([this](Vec2 world) {
+    if (const Camera* cam = Camera::main()) return cam->WorldToScreenPoint(world);
+    // No camera yet: the one every level starts with, over the picture.
+    CameraView v;
+    v.orthographicSize = 4.8f;
+    v.width = letterbox_.pictureWidth;
+    v.height = letterbox_.pictureHeight;
+    const Vec2 px = v.WorldToPixel(world);
+    return Vec2{px.x, static_cast<float>(v.height) - px.y};
+  });
   UpdateLayout();
 }
 
 RenderSystem::~RenderSystem() {
   Screen::SetResolutionHandler(nullptr);
+  Input::SetScreenMapping({});
+  Input::SetWorldToScreen({});
   if (target_) SDL_DestroyTexture(target_);
   device_.reset();
   backend_.reset();
@@ -137,6 +157,7 @@ void RenderSystem::UpdateLayout() {
   m.nativeHeight = native.height;
   m.fullScreen = backend_->fullscreen();
   Screen::Publish(m);
+  Input::SetScreenSize({static_cast<float>(m.width), static_cast<float>(m.height)});
 }
 
 Vec2 RenderSystem::WindowToScreen(Vec2 p) const {
@@ -163,7 +184,10 @@ void RenderSystem::SetFullscreen(bool on) {
   UpdateLayout();
 }
 
-void RenderSystem::PollInput(Engine& /*engine*/) {}
+void RenderSystem::PollInput(Engine& /*engine*/) {
+  // Borderless full screen and back, on the window only.
+  if (backend_->window() && !fullscreenKey_.empty() && Input::GetKeyDown(fullscreenKey_)) SetFullscreen(!fullscreen());
+}
 
 void RenderSystem::DrawFrame(Engine& engine) {
   UpdateLayout();

@@ -2,6 +2,7 @@
 
 #include "platform/engine/EventLog.h"
 #include "platform/engine/Log.h"
+#include "platform/input/Input.h"
 #include "platform/os/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
@@ -44,8 +45,12 @@ void ForEachReceiver(GameObject* object, Fn fn) {
 
 }  // namespace
 
-UiSystem::UiSystem(Engine& engine) : engine_(engine) {}
-UiSystem::~UiSystem() = default;
+UiSystem::UiSystem(Engine& engine) : engine_(engine) {
+  // Replays click interface objects by path through the input layer.
+  Input::SetClickHandler([this](const std::string& path) { return ClickObject(path); });
+}
+
+UiSystem::~UiSystem() { Input::SetClickHandler({}); }
 
 bool UiSystem::inputEnabled() const {
   bool any = false;
@@ -60,8 +65,36 @@ bool UiSystem::inputEnabled() const {
 void UiSystem::PollInput(Engine& engine) { ReadInput(engine); }
 
 void UiSystem::ReadInput(Engine& /*engine*/) {
-  // Pointer events arrive through PointerDown, PointerMove and PointerUp (the input system and
-  // replays call them); the held buttons' pressed looks follow the pointer here.
+  // Fingers keep their own ids; the mouse is one more pointer.
+  for (const Touch& t : Input::touches()) {
+    switch (t.phase) {
+      case TouchPhase::Began:
+        PointerDown(t.fingerId, t.position);
+        break;
+      case TouchPhase::Moved:
+      case TouchPhase::Stationary:
+        PointerMove(t.fingerId, t.position);
+        break;
+      case TouchPhase::Ended:
+        PointerUp(t.fingerId, t.position);
+        break;
+      case TouchPhase::Canceled:
+        PointerCancel(t.fingerId);
+        break;
+    }
+  }
+  const Vec2 mouse = Input::mousePosition();
+  if (Input::GetMouseButtonDown(0)) PointerDown(kMousePointer, mouse);
+  if (Input::GetMouseButton(0)) PointerMove(kMousePointer, mouse);
+  if (Input::GetMouseButtonUp(0)) PointerUp(kMousePointer, mouse);
+}
+
+void UiSystem::PointerCancel(int pointerId) {
+  auto it = presses_.find(pointerId);
+  if (it == presses_.end()) return;
+  const Press press = it->second;
+  presses_.erase(it);
+  ForEachReceiver<PointerUpHandler>(press.down.get(), [](PointerUpHandler& h) { h.OnPointerUp(); });
 }
 
 void UiSystem::PrepareFrame(int width, int height) {

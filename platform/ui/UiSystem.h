@@ -37,6 +37,10 @@ class UiSystem final : public EngineSystem, public RenderLayer {
   void PointerDown(int pointerId, Vec2 screen);
   void PointerMove(int pointerId, Vec2 screen);
   void PointerUp(int pointerId, Vec2 screen);
+  /// The pointer went away without a release (focus lost): no click.
+  void PointerCancel(int pointerId);
+  /// The pointer id the mouse uses.
+  static constexpr int kMousePointer = -1;
   /// The top-most element under a point that catches pointers; nullptr when none.
   Graphic* Raycast(Vec2 screen);
   /// Whether an interface element would catch a pointer at this point.

@@ -5,6 +5,7 @@
 #include "platform/engine/EventLog.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/RingSource.h"
+#include "platform/input/Input.h"
 #include "platform/os/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
@@ -335,6 +336,10 @@ TEST(Render, LetterboxKeepsThePicturesAspect) {
   EXPECT_LT(rig.render().WindowToScreen({100, 480}).x, 0.0f);  // on the bar: outside the picture
   const Vec2 back = rig.render().ScreenToWindow(s);
   EXPECT_NEAR(back.x, 540.0f, 1e-3f);
+  // The input layer gets the same mapping, for window points with y up.
+  const Vec2 viaInput = Input::WindowToGame({540 + 100, 480 + 200});
+  EXPECT_NEAR(viaInput.x, 370.0f, 1e-3f);
+  EXPECT_NEAR(viaInput.y, 680.0f, 1e-3f);
 }
 
 TEST(Render, SetResolutionLowersThePicture) {

@@ -4,6 +4,7 @@
 
 #include "platform/engine/EventLog.h"
 #include "platform/engine/Log.h"
+#include "platform/input/Input.h"
 #include "platform/os/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
@@ -377,6 +378,47 @@ TEST(Ui, ClickObjectByPathActsLikeAFinger) {
   EXPECT_FALSE(rig.ui().ClickObject("Canvas/Next"));  // covered: the panel got it
   SetLogToStderr(true);
   EXPECT_EQ(clicks, 1);
+}
+
+TEST(Ui, TouchesMouseAndReplayedClicksReachButtons) {
+  Input::Reset();
+  UiRig rig;
+  int clicks = 0;
+  rig.AddButton(rig.canvas, "Next", {200, 100}, {0, -300}, &clicks);
+  // The rig's systems hook themselves into the input layer.
+  bool handled = false;
+  EXPECT_TRUE(Input::Click("Canvas/Next", &handled));
+  EXPECT_TRUE(handled);
+  EXPECT_EQ(clicks, 1);
+  const auto frame = [&] {
+    Input::BeginFrame();
+    rig.engine().Tick();
+  };
+  Input::FeedTouchDown(7, UiRig::At({0, -300}));
+  frame();
+  Input::FeedTouchMove(7, UiRig::At({5, -300}));
+  frame();
+  Input::FeedTouchUp(7, UiRig::At({5, -300}));
+  frame();
+  EXPECT_EQ(clicks, 2);
+  // A finger lost to a focus change never clicks.
+  Input::FeedTouchDown(3, UiRig::At({0, -300}));
+  frame();
+  Input::CancelTouches();
+  frame();
+  EXPECT_EQ(clicks, 2);
+  Input::FeedMouseMove(UiRig::At({0, -300}));
+  Input::FeedMouseButton(0, true);
+  frame();
+  Input::FeedMouseButton(0, false);
+  frame();
+  EXPECT_EQ(clicks, 3);
+  // The main camera's mapping reaches the input layer (swipes in world units).
+  const Vec2 s = Input::WorldToScreen({1, 1});
+  EXPECT_NEAR(s.x, 370.0f, 1e-3f);
+  EXPECT_NEAR(s.y, 580.0f, 1e-3f);
+  rig.Close();
+  Input::Reset();
 }
 
 TEST(Ui, CameraAndWorldCanvasesFollowTheirCameras) {
