@@ -191,14 +191,31 @@ void Collider2D::SetIsTrigger(bool trigger) {
   ShapeChanged();
 }
 
+namespace {
+// Box2D mixes friction and restitution when a contact starts: touching contacts must be told.
+void RemixContacts(const std::vector<b2Fixture*>& fixtures) {
+  for (b2Fixture* f : fixtures) {
+    for (b2ContactEdge* e = f->GetBody()->GetContactList(); e; e = e->next) {
+      b2Contact* c = e->contact;
+      if (c->GetFixtureA() == f || c->GetFixtureB() == f) {
+        c->ResetFriction();
+        c->ResetRestitution();
+      }
+    }
+  }
+}
+}  // namespace
+
 void Collider2D::SetFriction(float friction) {
   friction_ = friction;
   for (b2Fixture* f : fixtures_) f->SetFriction(std::max(0.0f, friction));
+  RemixContacts(fixtures_);
 }
 
 void Collider2D::SetBounciness(float bounciness) {
   bounciness_ = bounciness;
   for (b2Fixture* f : fixtures_) f->SetRestitution(std::max(0.0f, bounciness));
+  RemixContacts(fixtures_);
 }
 
 Rigidbody2D* Collider2D::attachedRigidbody() const {

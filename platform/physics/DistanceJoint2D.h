@@ -10,6 +10,7 @@ namespace hs {
 class DistanceJoint2D final : public Joint2D {
  public:
   static void Reflect(TypeBuilder<DistanceJoint2D>& t);
+  DistanceJoint2D() : Joint2D(false) {}
 
   bool autoConfigureDistance() const { return autoConfigureDistance_; }
   void SetAutoConfigureDistance(bool on);

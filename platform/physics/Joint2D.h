@@ -4,7 +4,8 @@
 // `anchor` is in the own object's frame; `connectedAnchor` is in the connected body's frame (a
 // world point when connected to the world). While `autoConfigureConnectedAnchor` is on, the
 // connected anchor is computed from the bodies' positions whenever the joint is built (created,
-// re-enabled, reconnected); switching it off freezes the value last computed.
+// re-enabled, reconnected): the point of the connected body under our anchor. Switching it off
+// freezes the value last computed.
 //
 // Joints are built before the next physics step, so fields set right after AddComponent count.
 #pragma once
@@ -24,6 +25,10 @@ class Rigidbody2D;
 class Joint2D : public Component {
  public:
   static void Reflect(TypeBuilder<Joint2D>& t);
+  /// Hinges start with automatic connected anchors on; distance joints and springs with it off
+  /// (on, it would put both anchors on one point, and an automatic distance would be zero).
+  explicit Joint2D(bool autoConfigureConnectedAnchor = true)
+      : autoConfigureConnectedAnchor_(autoConfigureConnectedAnchor) {}
   ~Joint2D() override;
 
   Rigidbody2D* connectedBody() const { return connectedBody_.get(); }
@@ -75,7 +80,7 @@ class Joint2D : public Component {
   bool enableCollision_ = false;
   Vec2 anchor_;
   Vec2 connectedAnchor_;
-  bool autoConfigureConnectedAnchor_ = true;
+  bool autoConfigureConnectedAnchor_;
 
   PhysicsWorld* world_ = nullptr;
   b2Joint* joint_ = nullptr;

@@ -39,6 +39,14 @@ b2BodyType ToB2(RigidbodyType2D t) {
       return b2_dynamicBody;
   }
 }
+// Box2D leaves sleeping neighbours asleep when a body or shape they lean on goes away: wake them,
+// or a weight would hang from a rope that is no longer there.
+void WakeNeighbours(b2Body* b) {
+  b->SetAwake(true);
+  for (b2JointEdge* j = b->GetJointList(); j; j = j->next) j->other->SetAwake(true);
+  for (b2ContactEdge* c = b->GetContactList(); c; c = c->next) c->other->SetAwake(true);
+}
+
 uint64_t PairKey(const Collider2D* a, const Collider2D* b) {
   auto x = reinterpret_cast<uintptr_t>(a), y = reinterpret_cast<uintptr_t>(b);
   if (x > y) std::swap(x, y);
@@ -366,6 +374,7 @@ void PhysicsWorld::DisableBody(Rigidbody2D* rb) {
     MarkDirty(rb);  // applied by the next Sync
     return;
   }
+  WakeNeighbours(rb->body_);
   rb->body_->SetEnabled(false);
 }
 
@@ -394,6 +403,7 @@ void PhysicsWorld::DestroyBody(Rigidbody2D* rb) {
 void PhysicsWorld::DestroyFixtures(Collider2D* c) {
   const bool locked = world_->IsLocked();
   if (!locked) ResolveQueued();
+  if (!c->fixtures_.empty()) WakeNeighbours(c->fixtures_.front()->GetBody());
   for (b2Fixture* f : c->fixtures_) {
     f->GetUserData().pointer = 0;
     if (locked) {
@@ -496,7 +506,10 @@ void PhysicsWorld::ApplyBody(Rigidbody2D* rb) {
   GameObject& o = rb->go();
   const bool want = rb->isActiveAndEnabled() && rb->simulated_;
   if (!want) {
-    if (rb->body_ && rb->body_->IsEnabled()) rb->body_->SetEnabled(false);
+    if (rb->body_ && rb->body_->IsEnabled()) {
+      WakeNeighbours(rb->body_);
+      rb->body_->SetEnabled(false);
+    }
     return;
   }
   const Vec2 p = o.position();
@@ -554,6 +567,7 @@ void PhysicsWorld::ApplyCollider(Collider2D* c) {
   DestroyFixtures(c);
   c->attached_ = rb;
   if (c->refused_) return;
+  if (rb && !rb->body_) return;  // waits for its body (inactive, or refused with its own line)
   if (o.layer() < 0 || o.layer() >= 32) {
     c->refused_ = true;
     Refuse(*c, "the object's layer is unknown");
@@ -575,7 +589,6 @@ void PhysicsWorld::ApplyCollider(Collider2D* c) {
   b2Body* target = nullptr;
   if (rb) {
     target = rb->body_;
-    if (!target) return;  // waits for its body (inactive, or refused with its own line)
     frame.bodyPosition = rb->go().position();
     frame.bodyRotation = rb->go().rotation();
   } else {
@@ -861,8 +874,11 @@ void PhysicsWorld::Render(Engine&, float alpha) {
     GameObject& o = s->go();
     const Vec2 shift = Vec2::Lerp(c->previousPosition_, c->currentPosition_, alpha) - c->currentPosition_;
     if (shift.x == 0.0f && shift.y == 0.0f) continue;
-    restores_.push_back({Ref<GameObject>(&o), o.localPosition(), o.localRotation()});
+    Restore r{Ref<GameObject>(&o), o.localPosition(), o.localRotation(), {}, 0.0f};
     o.SetPosition(o.position() + shift);
+    r.drawnPosition = o.localPosition();
+    r.drawnRotation = o.localRotation();
+    restores_.push_back(r);
   }
   for (Rigidbody2D* rb : bodies_) {
     b2Body* b = rb->body_;
@@ -874,19 +890,22 @@ void PhysicsWorld::Render(Engine&, float alpha) {
       continue;
     }
     GameObject& o = rb->go();
-    restores_.push_back({Ref<GameObject>(&o), o.localPosition(), o.localRotation()});
+    Restore r{Ref<GameObject>(&o), o.localPosition(), o.localRotation(), {}, 0.0f};
     o.SetPosition(Vec2::Lerp(rb->previousPosition_, rb->currentPosition_, alpha));
     o.SetRotation(Lerp(rb->previousRotation_, rb->currentRotation_, alpha));
+    r.drawnPosition = o.localPosition();
+    r.drawnRotation = o.localRotation();
+    restores_.push_back(r);
   }
   interpolated_ = !restores_.empty();
 }
 
 void PhysicsWorld::RestorePoses() {
   for (auto it = restores_.rbegin(); it != restores_.rend(); ++it) {
-    if (GameObject* o = it->object.get()) {
-      o->SetLocalPosition(it->localPosition);
-      o->SetLocalRotation(it->localRotation);
-    }
+    GameObject* o = it->object.get();
+    if (!o) continue;
+    if (o->localPosition() == it->drawnPosition) o->SetLocalPosition(it->localPosition);
+    if (o->localRotation() == it->drawnRotation) o->SetLocalRotation(it->localRotation);
   }
   restores_.clear();
   interpolated_ = false;

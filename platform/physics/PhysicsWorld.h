@@ -83,6 +83,9 @@ class PhysicsWorld final : public EngineSystem {
   void Render(Engine&, float alpha) override;
   void Shutdown(Engine&) override;
 
+  /// Puts back the true poses after drawing (PhysicsPoseRestorer and PollInput call it).
+  void RestorePoses();
+
   // --- used by the components ---
   void Add(Rigidbody2D* rb);
   void Remove(Rigidbody2D* rb);
@@ -123,8 +126,10 @@ class PhysicsWorld final : public EngineSystem {
   };
   struct Restore {
     Ref<GameObject> object;
-    Vec2 localPosition;
+    Vec2 localPosition;  // the true pose
     float localRotation;
+    Vec2 drawnPosition;  // what drawing was given; anything else means code moved it since
+    float drawnRotation;
   };
 
   void Init();
@@ -136,7 +141,6 @@ class PhysicsWorld final : public EngineSystem {
   void SyncTransformsIn();
   void WriteTransformsOut();
   void Deliver(const ContactEvent& e, bool sideA);
-  void RestorePoses();
   void ResolveQueued();
   template <typename T>
   static void AddTo(std::vector<T*>& list, T* item);
@@ -171,6 +175,15 @@ class PhysicsWorld final : public EngineSystem {
   std::vector<Restore> restores_;
   bool interpolated_ = false;
   bool shutDown_ = false;
+};
+
+/// Runs after the renderer (order 950) and puts the true poses back as soon as the frame is drawn,
+/// so that nothing outside the frame (tools, tests) ever sees an interpolated pose.
+class PhysicsPoseRestorer final : public EngineSystem {
+ public:
+  void Render(Engine& engine, float) override {
+    if (auto* w = engine.GetSystem<PhysicsWorld>()) w->RestorePoses();
+  }
 };
 
 }  // namespace hs

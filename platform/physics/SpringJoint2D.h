@@ -9,6 +9,7 @@ namespace hs {
 class SpringJoint2D final : public Joint2D {
  public:
   static void Reflect(TypeBuilder<SpringJoint2D>& t);
+  SpringJoint2D() : Joint2D(false) {}
 
   bool autoConfigureDistance() const { return autoConfigureDistance_; }
   void SetAutoConfigureDistance(bool on);

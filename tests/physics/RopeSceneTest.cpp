@@ -1,0 +1,55 @@
+// Ropes that do not stretch: a blob on a rope of links holds the rope's length at rest and while
+// swinging, with the shipped physics settings.
+#include "platform/physics/HingeJoint2D.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/physics/SoftBody.h"
+#include "tests/physics/PhysicsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace hs::test {
+namespace {
+
+TEST(RopeSceneTest, BlobHangingFromAHookByARopeEndsWithinFivePercentOfTheRopeLength) {
+  PhysicsFixture f;
+  ASSERT_TRUE(f.Load("HangingBlob"));
+  GameObject* hook = f.engine().Find("Hook");
+  GameObject* blob = f.engine().Find("BlobBoy");
+  ASSERT_TRUE(hook && blob);
+  // The rope's length from the data: 9 spacings of 0.55 between 10 links, then 0.6 to the blob.
+  const float length = 9 * 0.55f + 0.6f;
+  f.engine().RunSeconds(5.0);
+  const float hanging = Vec2::Distance(hook->position(), blob->position());
+  EXPECT_NEAR(hanging / length, 1.0f, 0.05f);
+  EXPECT_LT(blob->position().y, hook->position().y - 0.9f * length) << "it hangs below the hook";
+}
+
+TEST(RopeSceneTest, RopesHoldTheirLengthAtRestAndWhileSwinging) {
+  struct Case {
+    int links;
+    const char* blob;
+  };
+  for (const Case& c : {Case{6, "Blob"}, Case{10, "Blob"}, Case{20, "Blob"}, Case{6, "HeavyBlob"},
+                        Case{20, "HeavyBlob"}}) {
+    SCOPED_TRACE(Cat(c.links, " links, ", c.blob));
+    PhysicsFixture f;
+    GameObject* hook = f.engine().InstantiatePrefab("Hook", {0, 8}, 0, nullptr);
+    GameObject* blob =
+        f.engine().InstantiatePrefab(c.blob, {0, 8.0f - static_cast<float>(c.links / 2) - 0.5f}, 0, nullptr);
+    const Rope rope = BuildRope(f.engine(), hook, blob, c.links);
+    f.engine().RunSeconds(5.0);
+    EXPECT_NEAR(Vec2::Distance(hook->position(), blob->position()) / rope.length, 1.0f, 0.05f) << "at rest";
+    // A hard push sideways: the swing must not pull the rope long.
+    blob->GetComponent<SoftBody>()->SetVelocity({7, 0});
+    float longest = 0.0f;
+    for (int i = 0; i < 300; ++i) {
+      f.engine().Tick();
+      longest = std::max(longest, Vec2::Distance(hook->position(), blob->position()) / rope.length);
+    }
+    EXPECT_LE(longest, 1.15f) << "while swinging";
+    EXPECT_GT(longest, 0.9f);
+  }
+}
+
+}  // namespace
+}  // namespace hs::test
