@@ -33,6 +33,7 @@ namespace {
 
 // Corners sharper than this are cut off instead of mitred to a long spike.
 constexpr float kMiterLimit = 2.0f;
+constexpr float kFeatherPixels = 1.0f;
 
 Vec2 Perp(Vec2 d) { return {-d.y, d.x}; }
 
@@ -68,7 +69,7 @@ void LineRenderer::Draw(RenderDevice& device, const CameraView& view) {
 
   std::vector<SDL_Vertex> v;
   std::vector<int> idx;
-  v.reserve(n * 2 + 2 * (numCapVertices + 2));
+  v.reserve(n * 4 + 2 * (numCapVertices + 3));
   for (size_t i = 0; i < n; ++i) {
     const float f = along[i] / total;
     const float half = widthAt(f) * 0.5f;
@@ -91,13 +92,19 @@ void LineRenderer::Draw(RenderDevice& device, const CameraView& view) {
       length = half / std::max(cosHalf, 1.0f / kMiterLimit);
     }
     const SDL_Color c = colorAt(f);
-    const Vec2 left = p[i] + normal * length;
-    const Vec2 right = p[i] - normal * length;
-    v.push_back({{left.x, left.y}, c, {f, 0.0f}});
-    v.push_back({{right.x, right.y}, c, {f, 1.0f}});
+    SDL_Color clear = c;
+    clear.a = 0;
+    // The edge fades out over a pixel centred on it, since triangles are drawn without
+    // antialiasing; the line still covers its width.
+    const float miter = half > 1e-4f ? length / half : 1.0f;
+    const float inner = std::max(0.0f, half - kFeatherPixels * 0.5f) * miter;
+    const float outer = (half + kFeatherPixels * 0.5f) * miter;
+    const Vec2 pts[4] = {p[i] + normal * outer, p[i] + normal * inner, p[i] - normal * inner, p[i] - normal * outer};
+    const float vs[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    for (int k = 0; k < 4; ++k) v.push_back({{pts[k].x, pts[k].y}, (k == 0 || k == 3) ? clear : c, {f, vs[k]}});
     if (i > 0) {
-      const int k = static_cast<int>(2 * i);
-      idx.insert(idx.end(), {k - 2, k - 1, k, k - 1, k + 1, k});
+      const int b = static_cast<int>(4 * i), a = b - 4;
+      for (int k = 0; k < 3; ++k) idx.insert(idx.end(), {a + k, a + k + 1, b + k, a + k + 1, b + k + 1, b + k});
     }
   }
   // Round caps: half discs beyond each end, fanned from the end point.

@@ -1,5 +1,8 @@
 #include "platform/render/RenderDevice.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace hs {
 
 SDL_Color ToSdlColor(Color c) {
@@ -15,6 +18,41 @@ void RenderDevice::DrawQuad(SDL_Texture* texture, const Vec2 corners[4], Color c
   static const float kFull[4] = {0, 0, 1, 1};
   if (!uv) uv = kFull;
   const SDL_Color c = ToSdlColor(color);
+  // A textured rectangle (turned or not) goes through the copy call: every renderer filters it,
+  // where the software one samples triangles without filtering and turned edges come out jagged.
+  const Vec2 ax = corners[1] - corners[0];
+  const Vec2 ay = corners[3] - corners[0];
+  const float lx = ax.Length(), ly = ay.Length();
+  if (texture && lx > 1e-3f && ly > 1e-3f && std::fabs(Vec2::Dot(ax, ay)) < 1e-3f * lx * ly &&
+      (corners[2] - corners[1] - ay).SqrLength() < 1e-4f) {
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    int flip = SDL_FLIP_NONE;
+    float u0 = uv[0], u1 = uv[2], v0 = uv[1], v1 = uv[3];
+    if (u0 > u1) {
+      std::swap(u0, u1);
+      flip |= SDL_FLIP_HORIZONTAL;
+    }
+    if (v0 > v1) {
+      std::swap(v0, v1);
+      flip |= SDL_FLIP_VERTICAL;
+    }
+    // In picture pixels y runs down, so an unmirrored quad turns its "up" clockwise from +x.
+    if (Vec2::Cross(ax, ay) > 0.0f) flip ^= SDL_FLIP_VERTICAL;
+    const SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(v0 * th)),
+                       std::max(1, static_cast<int>(std::lround((u1 - u0) * tw))),
+                       std::max(1, static_cast<int>(std::lround((v1 - v0) * th)))};
+    const Vec2 centre = (corners[0] + corners[2]) * 0.5f;
+    const SDL_FRect dst{centre.x - lx * 0.5f, centre.y - ly * 0.5f, lx, ly};
+    const double angle = std::atan2(ax.y, ax.x) * kRad2Deg;
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    SDL_RenderCopyExF(renderer_, texture, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    ++drawCalls_;
+    return;
+  }
   // Texture y runs down: the bottom corners take the texture's lower edge (uv[3]).
   const SDL_Vertex v[4] = {
       {{corners[0].x, corners[0].y}, c, {uv[0], uv[3]}},

@@ -104,9 +104,10 @@ TEST(Render, PolylineWidthInPixels) {
     line->SetWidth(c.startWidth, c.endWidth);
     line->SetColor(kRed);
     const PixelImage img = rig.Frame();
-    int covered = 0;
-    for (int y = 0; y < img.height; ++y) covered += img.At(c.column, y).r > 0.5f ? 1 : 0;
-    EXPECT_NEAR(covered, c.expected, 1);
+    // Coverage summed down the column (edges are feathered, so partly covered pixels count partly).
+    float covered = 0.0f;
+    for (int y = 0; y < img.height; ++y) covered += Clamp01((img.At(c.column, y).r - kSky.r) / (1.0f - kSky.r));
+    EXPECT_NEAR(covered, c.expected, 1.0f);
   }
 }
 
@@ -412,6 +413,37 @@ TEST(Render, NullBackEndStillAnswersScreenQuestions) {
   EXPECT_TRUE(rig.render().Capture().rgba.empty());
   EXPECT_EQ(Screen::height(), 800);
   EXPECT_NEAR(Camera::main()->ScreenToWorldPoint({300, 800}).y, 5.0f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace hs::test
+
+namespace hs::test {
+namespace {
+
+// The look test scene with the game's own art: everything draws, nothing falls back.
+TEST(Render, TheLookSceneDrawsWithoutPlaceholders) {
+  EventRecorder events;
+  RigOptions o;
+  o.dataDir = HS_DATA_DIR;
+  RenderRig rig(o);
+  ASSERT_TRUE(rig.engine().scenes().LoadSceneNow("RenderTest"));
+  rig.engine().RunSeconds(1.0);
+  const PixelImage img = rig.Frame();
+  for (const auto& e : events.OfKind("log")) ADD_FAILURE() << e["msg"];
+  int checker = 0, white = 0;
+  for (int y = 0; y < img.height; y += 2) {
+    for (int x = 0; x < img.width; x += 2) {
+      const Color c = img.At(x, y);
+      checker += Near(c, {1, 0, 1, 1}) ? 1 : 0;
+      // The label's letters on the button (bottom centre).
+      if (y > 830 && y < 900 && x > 150 && x < 390) white += c.r > 0.95f && c.g > 0.95f && c.b > 0.95f;
+    }
+  }
+  EXPECT_EQ(checker, 0);
+  EXPECT_GT(white, 100);
+  const Color button = img.At(150, 870);
+  EXPECT_GT(button.g, button.r + 0.2f);  // the green button
 }
 
 }  // namespace
