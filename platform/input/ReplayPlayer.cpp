@@ -165,7 +165,9 @@ void ReplayPlayer::Update(Engine& engine) {
           Input::FeedTouchDown(finger, screen(e.from));
           e.stage = 1;
         } else if (e.stage == 1) {
-          const double f = e.seconds > 0.0 ? std::min(1.0, (now - e.at) / e.seconds) : 1.0;
+          // The end is reached by time, not by a float ratio that may fall a hair short of 1.
+          const bool end = now + 1e-9 >= e.at + e.seconds;
+          const double f = end || e.seconds <= 0.0 ? 1.0 : std::min(1.0, (now - e.at) / e.seconds);
           Input::FeedTouchMove(finger, screen(Vec2::Lerp(e.from, e.to, static_cast<float>(f))));
           if (f >= 1.0) e.stage = 2;
         } else {
