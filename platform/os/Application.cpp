@@ -88,19 +88,21 @@ std::optional<Locale> FindLocale(const EnvironmentReader& env, bool askSdl) {
 
 std::string LanguageName(const Locale& l) {
   static const std::pair<const char*, const char*> kNames[] = {
-      {"af", "Afrikaans"}, {"ar", "Arabic"},     {"eu", "Basque"},     {"be", "Belarusian"}, {"bg", "Bulgarian"},
-      {"ca", "Catalan"},   {"cs", "Czech"},      {"da", "Danish"},     {"nl", "Dutch"},      {"en", "English"},
-      {"et", "Estonian"},  {"fo", "Faroese"},    {"fi", "Finnish"},    {"fr", "French"},     {"de", "German"},
-      {"el", "Greek"},     {"he", "Hebrew"},     {"hu", "Hungarian"},  {"is", "Icelandic"},  {"id", "Indonesian"},
-      {"it", "Italian"},   {"ja", "Japanese"},   {"ko", "Korean"},     {"lv", "Latvian"},    {"lt", "Lithuanian"},
-      {"nb", "Norwegian"}, {"nn", "Norwegian"},  {"no", "Norwegian"},  {"pl", "Polish"},     {"pt", "Portuguese"},
-      {"ro", "Romanian"},  {"ru", "Russian"},    {"sr", "SerboCroatian"}, {"hr", "SerboCroatian"},
-      {"sk", "Slovak"},    {"sl", "Slovenian"},  {"es", "Spanish"},    {"sv", "Swedish"},    {"th", "Thai"},
-      {"tr", "Turkish"},   {"uk", "Ukrainian"},  {"vi", "Vietnamese"}, {"hi", "Hindi"},
+      {"af", "Afrikaans"},     {"ar", "Arabic"},        {"eu", "Basque"},    {"be", "Belarusian"},
+      {"bg", "Bulgarian"},     {"ca", "Catalan"},       {"cs", "Czech"},     {"da", "Danish"},
+      {"nl", "Dutch"},         {"en", "English"},       {"et", "Estonian"},  {"fo", "Faroese"},
+      {"fi", "Finnish"},       {"fr", "French"},        {"de", "German"},    {"el", "Greek"},
+      {"he", "Hebrew"},        {"hu", "Hungarian"},     {"is", "Icelandic"}, {"id", "Indonesian"},
+      {"it", "Italian"},       {"ja", "Japanese"},      {"ko", "Korean"},    {"lv", "Latvian"},
+      {"lt", "Lithuanian"},    {"nb", "Norwegian"},     {"nn", "Norwegian"}, {"no", "Norwegian"},
+      {"pl", "Polish"},        {"pt", "Portuguese"},    {"ro", "Romanian"},  {"ru", "Russian"},
+      {"sr", "SerboCroatian"}, {"hr", "SerboCroatian"}, {"sk", "Slovak"},    {"sl", "Slovenian"},
+      {"es", "Spanish"},       {"sv", "Swedish"},       {"th", "Thai"},      {"tr", "Turkish"},
+      {"uk", "Ukrainian"},     {"vi", "Vietnamese"},    {"hi", "Hindi"},
   };
   if (l.language == "zh") {
-    const bool traditional = l.script == "hant" || (l.script.empty() && (l.region == "tw" || l.region == "hk" ||
-                                                                          l.region == "mo"));
+    const bool traditional = l.script == "hant" ||
+                             (l.script.empty() && (l.region == "tw" || l.region == "hk" || l.region == "mo"));
     return traditional ? "ChineseTraditional" : "ChineseSimplified";
   }
   for (const auto& [code, name] : kNames) {
@@ -123,11 +125,16 @@ RuntimePlatform Application::platform() { return gFakePlatform.value_or(RuntimeP
 
 std::string Application::platformName() {
   switch (platform()) {
-    case RuntimePlatform::LinuxPlayer: return "LinuxPlayer";
-    case RuntimePlatform::WindowsPlayer: return "WindowsPlayer";
-    case RuntimePlatform::OSXPlayer: return "OSXPlayer";
-    case RuntimePlatform::Android: return "Android";
-    case RuntimePlatform::IPhonePlayer: return "IPhonePlayer";
+    case RuntimePlatform::LinuxPlayer:
+      return "LinuxPlayer";
+    case RuntimePlatform::WindowsPlayer:
+      return "WindowsPlayer";
+    case RuntimePlatform::OSXPlayer:
+      return "OSXPlayer";
+    case RuntimePlatform::Android:
+      return "Android";
+    case RuntimePlatform::IPhonePlayer:
+      return "IPhonePlayer";
   }
   return "Unknown";
 }
@@ -152,7 +159,9 @@ std::string Application::SystemLanguageNameFrom(const EnvironmentReader& env, bo
 std::string Application::systemLanguage() { return SystemLanguageFrom({}, true); }
 std::string Application::systemLanguageName() { return SystemLanguageNameFrom({}, true); }
 
-void Application::FakeSystemLanguageForTesting(std::optional<std::string> locale) { gFakeLocale = std::move(locale); }
+void Application::FakeSystemLanguageForTesting(std::optional<std::string> locale) {
+  gFakeLocale = std::move(locale);
+}
 
 bool Application::IsOpenableURL(const std::string& url) {
   size_t rest = 0;

@@ -9,7 +9,13 @@
 namespace hs {
 
 /// The platforms the game knows about; this build runs as LinuxPlayer.
-enum class RuntimePlatform { LinuxPlayer = 0, WindowsPlayer = 1, OSXPlayer = 2, Android = 3, IPhonePlayer = 4 };
+enum class RuntimePlatform {
+  LinuxPlayer = 0,
+  WindowsPlayer = 1,
+  OSXPlayer = 2,
+  Android = 3,
+  IPhonePlayer = 4
+};
 
 /// Reads an environment variable; nullptr when unset. Tests pass their own.
 using EnvironmentReader = std::function<const char*(const char*)>;

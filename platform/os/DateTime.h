@@ -25,9 +25,9 @@ class DateTime final {
   double SecondsSince(const DateTime& earlier) const { return seconds_ - earlier.seconds_; }
 
   int year() const;
-  int month() const;   ///< 1..12
-  int day() const;     ///< 1..31
-  int hour() const;    ///< 0..23
+  int month() const;  ///< 1..12
+  int day() const;    ///< 1..31
+  int hour() const;   ///< 0..23
   int minute() const;
   int second() const;
 

@@ -17,10 +17,10 @@ struct Resolution {
 
 /// Everything Screen reports, in one record.
 struct ScreenMetrics {
-  int width = 540;          ///< the game's picture (its rendering resolution), pixels
+  int width = 540;  ///< the game's picture (its rendering resolution), pixels
   int height = 960;
-  float dpi = 96.0f;        ///< dots per inch of the display the picture is on
-  int nativeWidth = 540;    ///< the display's own resolution, pixels
+  float dpi = 96.0f;      ///< dots per inch of the display the picture is on
+  int nativeWidth = 540;  ///< the display's own resolution, pixels
   int nativeHeight = 960;
   bool fullScreen = false;  ///< the window covers the display
 };

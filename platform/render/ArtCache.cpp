@@ -45,7 +45,8 @@ Vec2 SvgSize(const std::string& text) {
   const size_t close = text.find('>', open);
   if (close == std::string::npos) return {};
   const std::string tag = text.substr(open, close - open);
-  const std::regex viewBox("viewBox\\s*=\\s*[\"']\\s*([-0-9.]+)[\\s,]+([-0-9.]+)[\\s,]+([0-9.]+)[\\s,]+([0-9.]+)");
+  const std::regex viewBox(
+      "viewBox\\s*=\\s*[\"']\\s*([-0-9.]+)[\\s,]+([-0-9.]+)[\\s,]+([0-9.]+)[\\s,]+([0-9.]+)");
   std::smatch m;
   if (std::regex_search(tag, m, viewBox)) {
     return {std::strtof(m[3].str().c_str(), nullptr), std::strtof(m[4].str().c_str(), nullptr)};
@@ -66,7 +67,8 @@ bool IsSafeArtPath(const std::string& path) {
   return EndsWith(path, ".svg") || EndsWith(path, ".png");
 }
 
-ArtCache::ArtCache(std::string artDir, SDL_Renderer* renderer) : artDir_(std::move(artDir)), renderer_(renderer) {}
+ArtCache::ArtCache(std::string artDir, SDL_Renderer* renderer)
+    : artDir_(std::move(artDir)), renderer_(renderer) {}
 
 ArtCache::~ArtCache() {
   for (auto& [key, e] : textures_) SDL_DestroyTexture(e.texture);
@@ -133,8 +135,8 @@ SDL_Texture* ArtCache::Texture(const std::string& path, float pixelWidth, float 
   int step = 0;
   if (info.svg) {
     // One uniform scale that covers both axes; the texture is then stretched to the quad.
-    const float scale = std::max({std::fabs(pixelWidth) / info.pixelSize.x, std::fabs(pixelHeight) / info.pixelSize.y,
-                                  1e-3f});
+    const float scale = std::max(
+        {std::fabs(pixelWidth) / info.pixelSize.x, std::fabs(pixelHeight) / info.pixelSize.y, 1e-3f});
     step = static_cast<int>(std::ceil(std::log2(scale) * kStepsPerDoubling - 1e-3f));
   }
   auto key = std::make_pair(path, step);
@@ -163,7 +165,8 @@ SDL_Texture* ArtCache::Rasterise(const std::string& path, const ArtInfo& info, i
   }
   SDL_RWops* rw = SDL_RWFromConstMem(info.bytes.data(), static_cast<int>(info.bytes.size()));
   if (!rw) return nullptr;
-  SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, std::max(1, static_cast<int>(w)), std::max(1, static_cast<int>(h)));
+  SDL_Surface* s =
+      IMG_LoadSizedSVG_RW(rw, std::max(1, static_cast<int>(w)), std::max(1, static_cast<int>(h)));
   SDL_RWclose(rw);
   if (!s) {
     LogError("RENDER", Cat("art \"", path, "\" could not be rasterised: ", SDL_GetError()));
@@ -219,7 +222,8 @@ SDL_Texture* ArtCache::SoftDot() {
       const float dx = (x + 0.5f) / kSize * 2.0f - 1.0f, dy = (y + 0.5f) / kSize * 2.0f - 1.0f;
       const float d = std::sqrt(dx * dx + dy * dy);
       const float a = Clamp01((1.0f - d) * 2.0f);
-      px[y * (s->pitch / 4) + x] = SDL_MapRGBA(s->format, 255, 255, 255, static_cast<uint8_t>(a * a * 255.0f));
+      px[y * (s->pitch / 4) + x] =
+          SDL_MapRGBA(s->format, 255, 255, 255, static_cast<uint8_t>(a * a * 255.0f));
     }
   }
   softDot_ = SDL_CreateTextureFromSurface(renderer_, s);

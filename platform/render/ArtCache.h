@@ -19,10 +19,10 @@ namespace hs {
 
 /// What is known of one art file without drawing it.
 struct ArtInfo {
-  bool ok = false;       ///< the file exists and has a usable size
+  bool ok = false;  ///< the file exists and has a usable size
   bool svg = false;
-  Vec2 pixelSize;        ///< view-box size (SVG) or pixel size (PNG)
-  std::string bytes;     ///< the SVG text, kept for rasterising at new sizes
+  Vec2 pixelSize;     ///< view-box size (SVG) or pixel size (PNG)
+  std::string bytes;  ///< the SVG text, kept for rasterising at new sizes
 };
 
 /// Art units: 100 view-box units are one world unit (see docs/art.md).

@@ -99,12 +99,15 @@ void LineRenderer::Draw(RenderDevice& device, const CameraView& view) {
     const float miter = half > 1e-4f ? length / half : 1.0f;
     const float inner = std::max(0.0f, half - kFeatherPixels * 0.5f) * miter;
     const float outer = (half + kFeatherPixels * 0.5f) * miter;
-    const Vec2 pts[4] = {p[i] + normal * outer, p[i] + normal * inner, p[i] - normal * inner, p[i] - normal * outer};
+    const Vec2 pts[4] = {p[i] + normal * outer, p[i] + normal * inner, p[i] - normal * inner,
+                         p[i] - normal * outer};
     const float vs[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-    for (int k = 0; k < 4; ++k) v.push_back({{pts[k].x, pts[k].y}, (k == 0 || k == 3) ? clear : c, {f, vs[k]}});
+    for (int k = 0; k < 4; ++k)
+      v.push_back({{pts[k].x, pts[k].y}, (k == 0 || k == 3) ? clear : c, {f, vs[k]}});
     if (i > 0) {
       const int b = static_cast<int>(4 * i), a = b - 4;
-      for (int k = 0; k < 3; ++k) idx.insert(idx.end(), {a + k, a + k + 1, b + k, a + k + 1, b + k + 1, b + k});
+      for (int k = 0; k < 3; ++k)
+        idx.insert(idx.end(), {a + k, a + k + 1, b + k, a + k + 1, b + k + 1, b + k});
     }
   }
   // Round caps: half discs beyond each end, fanned from the end point.

@@ -225,7 +225,8 @@ void ParticleSystem::Draw(RenderDevice& device, const CameraView& view) {
     const float life = Clamp01(p.age / p.lifetime);
     const Color c = p.color * EvaluateGradient(colorOverLifetime, life) * material.color;
     if (c.a <= 0.0f) continue;
-    const float size = p.size * EvaluateCurve(sizeOverLifetime, life) * std::max(std::fabs(scale.x), std::fabs(scale.y));
+    const float size =
+        p.size * EvaluateCurve(sizeOverLifetime, life) * std::max(std::fabs(scale.x), std::fabs(scale.y));
     if (size <= 0.0f) continue;
     const Vec2 world = local ? go().TransformPoint(p.position) : p.position;
     const Vec2 centre = view.WorldToPixel(world);

@@ -28,32 +28,32 @@ struct ParticleBurst {
 class ParticleSystem final : public Renderer, public Tintable {
  public:
   // --- main ---
-  float duration = 5.0f;       ///< seconds of one emission cycle
+  float duration = 5.0f;  ///< seconds of one emission cycle
   bool looping = true;
   bool playOnAwake = true;
   float startDelay = 0.0f;
   FloatRange startLifetime{5.0f};
-  FloatRange startSpeed{5.0f};   ///< world units per second
-  FloatRange startSize{1.0f};    ///< world units
-  FloatRange startRotation{0.0f};      ///< degrees
-  FloatRange angularVelocity{0.0f};    ///< degrees per second
+  FloatRange startSpeed{5.0f};       ///< world units per second
+  FloatRange startSize{1.0f};        ///< world units
+  FloatRange startRotation{0.0f};    ///< degrees
+  FloatRange angularVelocity{0.0f};  ///< degrees per second
   Color startColor = Color::White();
   float gravityModifier = 0.0f;  ///< share of the physics gravity that pulls the particles
   ParticleSimulationSpace simulationSpace = ParticleSimulationSpace::Local;
   int maxParticles = 1000;
   // --- emission ---
-  float rateOverTime = 10.0f;    ///< particles per second while emitting
+  float rateOverTime = 10.0f;  ///< particles per second while emitting
   std::vector<ParticleBurst> bursts;
   // --- shape ---
   ParticleShape shape = ParticleShape::Cone;
-  float direction = 90.0f;       ///< degrees, counter-clockwise from +x (90 is up), object's frame
-  float shapeAngle = 25.0f;      ///< half the cone's opening, degrees
-  float shapeRadius = 0.0f;      ///< world units
+  float direction = 90.0f;   ///< degrees, counter-clockwise from +x (90 is up), object's frame
+  float shapeAngle = 25.0f;  ///< half the cone's opening, degrees
+  float shapeRadius = 0.0f;  ///< world units
   // --- over life ---
   std::vector<ColorKey> colorOverLifetime;  ///< multiplies the start colour; empty keeps it
   std::vector<CurveKey> sizeOverLifetime;   ///< multiplies the start size; empty keeps it
   // --- look ---
-  std::string sprite;            ///< art path; empty draws soft round dots
+  std::string sprite;  ///< art path; empty draws soft round dots
 
   static void Reflect(TypeBuilder<ParticleSystem>& t);
 
@@ -83,7 +83,7 @@ class ParticleSystem final : public Renderer, public Tintable {
   void Draw(RenderDevice& device, const CameraView& view) override;
 
   struct Particle {
-    Vec2 position;    ///< world (World space) or object-local (Local space)
+    Vec2 position;  ///< world (World space) or object-local (Local space)
     Vec2 velocity;
     float age = 0.0f;
     float lifetime = 1.0f;

@@ -93,8 +93,8 @@ std::unique_ptr<RenderBackend> CreateNullBackend(int width, int height) {
 }
 
 std::unique_ptr<RenderBackend> CreateHeadlessBackend(int width, int height) {
-  SDL_Surface* surface =
-      SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32,
+                                                        SDL_PIXELFORMAT_ARGB8888);
   if (!surface) {
     LogError("RENDER", Cat("could not create a ", width, " x ", height, " picture: ", SDL_GetError()));
     return nullptr;
@@ -108,8 +108,8 @@ std::unique_ptr<RenderBackend> CreateHeadlessBackend(int width, int height) {
   return std::make_unique<HeadlessBackend>(surface, renderer);
 }
 
-std::unique_ptr<RenderBackend> CreateWindowBackend(const std::string& title, int width, int height, bool fullscreen,
-                                                   bool vsync) {
+std::unique_ptr<RenderBackend> CreateWindowBackend(const std::string& title, int width, int height,
+                                                   bool fullscreen, bool vsync) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     LogError("RENDER", Cat("could not start the video system: ", SDL_GetError()));
     return nullptr;

@@ -43,7 +43,7 @@ std::unique_ptr<RenderBackend> CreateNullBackend(int width, int height);
 /// Draws into a software surface of `width` × `height`; no display needed.
 std::unique_ptr<RenderBackend> CreateHeadlessBackend(int width, int height);
 /// Opens a resizable window; nullptr (with one log line) when no window can be opened.
-std::unique_ptr<RenderBackend> CreateWindowBackend(const std::string& title, int width, int height, bool fullscreen,
-                                                   bool vsync);
+std::unique_ptr<RenderBackend> CreateWindowBackend(const std::string& title, int width, int height,
+                                                   bool fullscreen, bool vsync);
 
 }  // namespace hs

@@ -60,7 +60,8 @@ class RenderDevice final {
   /// y down). A null texture fills the quad with the colour.
   void DrawQuad(SDL_Texture* texture, const Vec2 corners[4], Color color, const float uv[4] = nullptr);
   /// Indexed triangles in picture pixels.
-  void DrawTriangles(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices);
+  void DrawTriangles(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
+                     const std::vector<int>& indices);
   /// A filled axis-aligned rectangle of picture pixels.
   void FillRect(float x, float y, float w, float h, Color color);
 

@@ -27,8 +27,9 @@ namespace {
 // Writes a captured picture as PNG and reports it in the event log.
 bool WritePng(const PixelImage& image, const std::string& file) {
   if (image.rgba.empty()) return false;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width,
-                                                      image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* s =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width, image.height,
+                                         32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
   const bool ok = s && IMG_SavePNG(s, file.c_str()) == 0;
   if (!ok) {
     LogError("RENDER", Cat("could not write the screenshot \"", file, "\": ", SDL_GetError()));
@@ -186,7 +187,8 @@ void RenderSystem::SetFullscreen(bool on) {
 
 void RenderSystem::PollInput(Engine& /*engine*/) {
   // Borderless full screen and back, on the window only.
-  if (backend_->window() && !fullscreenKey_.empty() && Input::GetKeyDown(fullscreenKey_)) SetFullscreen(!fullscreen());
+  if (backend_->window() && !fullscreenKey_.empty() && Input::GetKeyDown(fullscreenKey_))
+    SetFullscreen(!fullscreen());
 }
 
 void RenderSystem::DrawFrame(Engine& engine) {
@@ -224,13 +226,16 @@ void RenderSystem::DrawFrame(Engine& engine) {
   }
 
   std::vector<Camera*> cameras = engine.FindObjectsOfType<Camera>();
-  std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-  if (cameras.empty()) device_->FillRect(0, 0, static_cast<float>(pw), static_cast<float>(ph), Color::Black());
+  std::stable_sort(cameras.begin(), cameras.end(),
+                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  if (cameras.empty())
+    device_->FillRect(0, 0, static_cast<float>(pw), static_cast<float>(ph), Color::Black());
   const std::vector<Renderer*> renderers = engine.FindObjectsOfType<Renderer>();
   std::vector<DrawItem> items;
   for (Camera* camera : cameras) {
     const CameraView view = camera->View();
-    if (camera->clearFlags == CameraClearFlags::SolidColor || camera->clearFlags == CameraClearFlags::Skybox) {
+    if (camera->clearFlags == CameraClearFlags::SolidColor ||
+        camera->clearFlags == CameraClearFlags::Skybox) {
       Color bg = camera->backgroundColor;
       bg.a = 1.0f;
       device_->FillRect(0, 0, static_cast<float>(pw), static_cast<float>(ph), bg);

@@ -108,7 +108,7 @@ class RenderSystem final : public EngineSystem {
   bool keepAspect_ = true;
   Color barColor_ = Color::Black();
   float defaultDpi_ = 96.0f;
-  float renderScale_ = 1.0f;     // from Screen::SetResolution
+  float renderScale_ = 1.0f;  // from Screen::SetResolution
   std::string fullscreenKey_;
   SDL_Texture* target_ = nullptr;
   int targetWidth_ = 0, targetHeight_ = 0;

@@ -1,4 +1,5 @@
-// Small value types of the renderer that scene data uses: materials, ranges of numbers, and colour and number curves over a particle's life.
+// Small value types of the renderer that scene data uses: materials, ranges of numbers, and colour and number
+// curves over a particle's life.
 #pragma once
 
 #include "platform/engine/Registry.h"

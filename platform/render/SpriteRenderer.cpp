@@ -28,8 +28,8 @@ void SpriteRenderer::WorldCorners(Vec2 out[4]) const {
   for (int i = 0; i < 4; ++i) out[i] = go().TransformPoint(local[i]);
 }
 
-void DrawSpriteQuad(RenderDevice& device, const CameraView& view, const std::string& sprite, const Vec2 world[4],
-                    Color color, bool flipX, bool flipY) {
+void DrawSpriteQuad(RenderDevice& device, const CameraView& view, const std::string& sprite,
+                    const Vec2 world[4], Color color, bool flipX, bool flipY) {
   Vec2 px[4];
   Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
   for (int i = 0; i < 4; ++i) {

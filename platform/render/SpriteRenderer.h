@@ -12,8 +12,8 @@ namespace hs {
 
 class SpriteRenderer final : public Renderer, public Tintable {
  public:
-  std::string sprite;   ///< art path under data/art ("level/flower.svg"); empty draws nothing
-  Vec2 size;            ///< world units; (0, 0) means the art's own size
+  std::string sprite;  ///< art path under data/art ("level/flower.svg"); empty draws nothing
+  Vec2 size;           ///< world units; (0, 0) means the art's own size
   Color color = Color::White();
   bool flipX = false;
   bool flipY = false;
@@ -33,7 +33,7 @@ class SpriteRenderer final : public Renderer, public Tintable {
 };
 
 /// Draws `sprite` over four world corners (the order of SpriteRenderer::WorldCorners).
-void DrawSpriteQuad(RenderDevice& device, const CameraView& view, const std::string& sprite, const Vec2 world[4],
-                    Color color, bool flipX, bool flipY);
+void DrawSpriteQuad(RenderDevice& device, const CameraView& view, const std::string& sprite,
+                    const Vec2 world[4], Color color, bool flipX, bool flipY);
 
 }  // namespace hs

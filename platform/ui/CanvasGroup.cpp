@@ -7,7 +7,8 @@ void CanvasGroup::Reflect(TypeBuilder<CanvasGroup>& t) {
   t.Field("interactable", &CanvasGroup::interactable);
   t.Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
   t.Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
-  t.Method("SetAlpha", [](CanvasGroup& g, const Json& a) { g.alpha = a.is_number() ? a.get<float>() : g.alpha; });
+  t.Method("SetAlpha",
+           [](CanvasGroup& g, const Json& a) { g.alpha = a.is_number() ? a.get<float>() : g.alpha; });
 }
 
 GroupState GroupStateOf(const GameObject& object) {

@@ -23,7 +23,8 @@ bool Graphic::ContainsWorldPoint(Vec2 world) const {
 
 Vec2 Graphic::PixelsPerUnit(const UiSpace& space) const {
   const Vec2 o = LocalToPixel(space, {0.0f, 0.0f});
-  return {Vec2::Distance(o, LocalToPixel(space, {1.0f, 0.0f})), Vec2::Distance(o, LocalToPixel(space, {0.0f, 1.0f}))};
+  return {Vec2::Distance(o, LocalToPixel(space, {1.0f, 0.0f})),
+          Vec2::Distance(o, LocalToPixel(space, {0.0f, 1.0f}))};
 }
 
 }  // namespace hs

@@ -46,7 +46,9 @@ class Graphic : public Component, public Tintable {
 
  protected:
   /// Picture pixels of points in the element's own units.
-  Vec2 LocalToPixel(const UiSpace& space, Vec2 local) const { return space.ToPixel(go().TransformPoint(local)); }
+  Vec2 LocalToPixel(const UiSpace& space, Vec2 local) const {
+    return space.ToPixel(go().TransformPoint(local));
+  }
   /// Picture pixels per local unit along x and y (for choosing texture and font sizes).
   Vec2 PixelsPerUnit(const UiSpace& space) const;
 

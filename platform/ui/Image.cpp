@@ -73,7 +73,8 @@ void Image::DrawGraphic(RenderDevice& device, const UiSpace& space, float alpha)
   if (filled && amount <= 0.0f) return;
 
   const Vec2 ppu = PixelsPerUnit(space);
-  SDL_Texture* texture = sprite.empty() ? nullptr : device.art().Texture(sprite, r.width * ppu.x, r.height * ppu.y);
+  SDL_Texture* texture =
+      sprite.empty() ? nullptr : device.art().Texture(sprite, r.width * ppu.x, r.height * ppu.y);
   const SDL_Color sc = ToSdlColor(c);
   const auto vertex = [&](Vec2 local) {
     const Vec2 px = LocalToPixel(space, local);
@@ -84,7 +85,8 @@ void Image::DrawGraphic(RenderDevice& device, const UiSpace& space, float alpha)
 
   std::vector<SDL_Vertex> verts;
   std::vector<int> idx;
-  if (!filled || amount >= 1.0f || fillMethod == FillMethod::Horizontal || fillMethod == FillMethod::Vertical) {
+  if (!filled || amount >= 1.0f || fillMethod == FillMethod::Horizontal ||
+      fillMethod == FillMethod::Vertical) {
     UiRect part = r;
     if (filled && amount < 1.0f) {
       if (fillMethod == FillMethod::Horizontal) {
@@ -107,8 +109,9 @@ void Image::DrawGraphic(RenderDevice& device, const UiSpace& space, float alpha)
     const Vec2 centre = r.center();
     const Vec2 half{r.width * 0.5f, r.height * 0.5f};
     std::vector<float> angles{start};
-    const float corners[4] = {std::atan2(half.y, half.x) * kRad2Deg, 180.0f - std::atan2(half.y, half.x) * kRad2Deg,
-                              -180.0f + std::atan2(half.y, half.x) * kRad2Deg, -std::atan2(half.y, half.x) * kRad2Deg};
+    const float corners[4] = {
+        std::atan2(half.y, half.x) * kRad2Deg, 180.0f - std::atan2(half.y, half.x) * kRad2Deg,
+        -180.0f + std::atan2(half.y, half.x) * kRad2Deg, -std::atan2(half.y, half.x) * kRad2Deg};
     std::vector<float> passed;
     for (float corner : corners) {
       // Distance from the start to the corner in the sweep's direction, in 0..360.

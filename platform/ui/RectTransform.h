@@ -56,7 +56,7 @@ class RectTransform final : public Component {
  private:
   UiRect rect_;
   Vec2 parentSize_;
-  Vec2 written_;       // local position the last layout wrote
+  Vec2 written_;  // local position the last layout wrote
   bool laidOut_ = false;
 };
 

@@ -40,20 +40,24 @@ size_t SequenceLength(unsigned char lead) {
 char32_t Decode(const std::string& s, size_t i, size_t n) {
   const auto b = [&](size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(s[i + k])); };
   switch (n) {
-    case 2: return ((b(0) & 0x1f) << 6) | (b(1) & 0x3f);
-    case 3: return ((b(0) & 0x0f) << 12) | ((b(1) & 0x3f) << 6) | (b(2) & 0x3f);
-    case 4: return ((b(0) & 0x07) << 18) | ((b(1) & 0x3f) << 12) | ((b(2) & 0x3f) << 6) | (b(3) & 0x3f);
-    default: return b(0);
+    case 2:
+      return ((b(0) & 0x1f) << 6) | (b(1) & 0x3f);
+    case 3:
+      return ((b(0) & 0x0f) << 12) | ((b(1) & 0x3f) << 6) | (b(2) & 0x3f);
+    case 4:
+      return ((b(0) & 0x07) << 18) | ((b(1) & 0x3f) << 12) | ((b(2) & 0x3f) << 6) | (b(3) & 0x3f);
+    default:
+      return b(0);
   }
 }
 
 // Scripts written without spaces between words: a line may break between any two characters.
 bool BreaksAnywhere(char32_t c) {
-  return (c >= 0x2e80 && c <= 0x9fff) ||   // CJK radicals, kana, ideographs, CJK punctuation
-         (c >= 0xac00 && c <= 0xd7af) ||   // Hangul syllables
-         (c >= 0xf900 && c <= 0xfaff) ||   // compatibility ideographs
-         (c >= 0xff00 && c <= 0xffef) ||   // full-width forms
-         (c >= 0x20000 && c <= 0x2fa1f);   // rare ideographs
+  return (c >= 0x2e80 && c <= 0x9fff) ||  // CJK radicals, kana, ideographs, CJK punctuation
+         (c >= 0xac00 && c <= 0xd7af) ||  // Hangul syllables
+         (c >= 0xf900 && c <= 0xfaff) ||  // compatibility ideographs
+         (c >= 0xff00 && c <= 0xffef) ||  // full-width forms
+         (c >= 0x20000 && c <= 0x2fa1f);  // rare ideographs
 }
 
 int Width(TTF_Font* font, const std::string& s) {
@@ -86,10 +90,14 @@ Block LayOut(TTF_Font* font, const std::string& text, int wrapPixels, float line
 
 int TtfStyle(FontStyle s) {
   switch (s) {
-    case FontStyle::Bold: return TTF_STYLE_BOLD;
-    case FontStyle::Italic: return TTF_STYLE_ITALIC;
-    case FontStyle::BoldAndItalic: return TTF_STYLE_BOLD | TTF_STYLE_ITALIC;
-    default: return TTF_STYLE_NORMAL;
+    case FontStyle::Bold:
+      return TTF_STYLE_BOLD;
+    case FontStyle::Italic:
+      return TTF_STYLE_ITALIC;
+    case FontStyle::BoldAndItalic:
+      return TTF_STYLE_BOLD | TTF_STYLE_ITALIC;
+    default:
+      return TTF_STYLE_NORMAL;
   }
 }
 
@@ -97,7 +105,9 @@ int TtfStyle(FontStyle s) {
 // drawing, and put it back.
 class StyleScope {
  public:
-  StyleScope(TTF_Font* f, FontStyle s) : font_(f), saved_(TTF_GetFontStyle(f)) { TTF_SetFontStyle(f, TtfStyle(s)); }
+  StyleScope(TTF_Font* f, FontStyle s) : font_(f), saved_(TTF_GetFontStyle(f)) {
+    TTF_SetFontStyle(f, TtfStyle(s));
+  }
   ~StyleScope() { TTF_SetFontStyle(font_, saved_); }
   StyleScope(const StyleScope&) = delete;
   StyleScope& operator=(const StyleScope&) = delete;
@@ -129,7 +139,8 @@ std::vector<std::string> Text::BreakLines(TTF_Font* font, const std::string& tex
     std::string piece;
     bool inSpaces = false;
     for (size_t i = 0; i < paragraph.size();) {
-      const size_t n = std::min(SequenceLength(static_cast<unsigned char>(paragraph[i])), paragraph.size() - i);
+      const size_t n =
+          std::min(SequenceLength(static_cast<unsigned char>(paragraph[i])), paragraph.size() - i);
       const char32_t c = Decode(paragraph, i, n);
       const std::string ch = paragraph.substr(i, n);
       i += n;
@@ -191,7 +202,8 @@ void Text::DrawGraphic(RenderDevice& device, const UiSpace& space, float alpha) 
   const UiRect r = rect();
   const Vec2 ppu = PixelsPerUnit(space);
   if (ppu.x <= 1e-4f || ppu.y <= 1e-4f) return;
-  const int wrap = horizontalOverflow == HorizontalWrapMode::Wrap ? std::max(1, static_cast<int>(r.width * ppu.x)) : 0;
+  const int wrap =
+      horizontalOverflow == HorizontalWrapMode::Wrap ? std::max(1, static_cast<int>(r.width * ppu.x)) : 0;
   const auto pixelSize = [&](int size) { return std::max(1, static_cast<int>(std::lround(size * ppu.y))); };
 
   int size = fontSize;
@@ -220,9 +232,9 @@ void Text::DrawGraphic(RenderDevice& device, const UiSpace& space, float alpha) 
 
   const int row = static_cast<int>(alignment) / 3;     // 0 upper, 1 middle, 2 lower
   const int column = static_cast<int>(alignment) % 3;  // 0 left, 1 centre, 2 right
-  const std::string key = Cat("text|", font, '|', px, '|', static_cast<int>(fontStyle), '|', wrap, '|', column, '|',
-                              lineSpacing, '|', verticalOverflow == VerticalWrapMode::Truncate ? r.height * ppu.y : -1.0f,
-                              '|', text);
+  const std::string key =
+      Cat("text|", font, '|', px, '|', static_cast<int>(fontStyle), '|', wrap, '|', column, '|', lineSpacing,
+          '|', verticalOverflow == VerticalWrapMode::Truncate ? r.height * ppu.y : -1.0f, '|', text);
   SDL_Texture* texture = device.art().Keyed(key);
   int tw = 0, th = 0;
   if (!texture) {

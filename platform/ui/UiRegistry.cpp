@@ -21,8 +21,14 @@ void RegisterUiComponents() {
   RegisterEnum<ImageType>({{"Simple", 0}, {"Sliced", 1}, {"Tiled", 2}, {"Filled", 3}});
   RegisterEnum<FillMethod>(
       {{"Horizontal", 0}, {"Vertical", 1}, {"Radial90", 2}, {"Radial180", 3}, {"Radial360", 4}});
-  RegisterEnum<TextAnchor>({{"UpperLeft", 0}, {"UpperCenter", 1}, {"UpperRight", 2}, {"MiddleLeft", 3},
-                            {"MiddleCenter", 4}, {"MiddleRight", 5}, {"LowerLeft", 6}, {"LowerCenter", 7},
+  RegisterEnum<TextAnchor>({{"UpperLeft", 0},
+                            {"UpperCenter", 1},
+                            {"UpperRight", 2},
+                            {"MiddleLeft", 3},
+                            {"MiddleCenter", 4},
+                            {"MiddleRight", 5},
+                            {"LowerLeft", 6},
+                            {"LowerCenter", 7},
                             {"LowerRight", 8}});
   RegisterEnum<FontStyle>({{"Normal", 0}, {"Bold", 1}, {"Italic", 2}, {"BoldAndItalic", 3}});
   RegisterEnum<HorizontalWrapMode>({{"Wrap", 0}, {"Overflow", 1}});

@@ -122,13 +122,15 @@ void UiSystem::LayOutCanvas(Canvas& canvas, int w, int h, long long sequence) {
   GameObject& root = canvas.go();
   float scale = 1.0f;
   if (frame.mode != RenderMode::WorldSpace) {
-    if (const auto* scaler = root.GetComponent<CanvasScaler>(); scaler && scaler->enabled()) scale = scaler->ScaleFor(w, h);
+    if (const auto* scaler = root.GetComponent<CanvasScaler>(); scaler && scaler->enabled())
+      scale = scaler->ScaleFor(w, h);
   }
   canvas.SetScaleFactor(scale);
   UiRect rect;
   if (frame.mode == RenderMode::WorldSpace) {
     if (auto* rt = root.GetComponent<RectTransform>()) {
-      rect = {-rt->pivot.x * rt->sizeDelta.x, -rt->pivot.y * rt->sizeDelta.y, rt->sizeDelta.x, rt->sizeDelta.y};
+      rect = {-rt->pivot.x * rt->sizeDelta.x, -rt->pivot.y * rt->sizeDelta.y, rt->sizeDelta.x,
+              rt->sizeDelta.y};
     }
   } else {
     // A screen canvas covers the picture: centred on it, `scale` pixels (or their share of the
@@ -283,7 +285,8 @@ bool UiSystem::ScreenCenterOf(const GameObject& object, Vec2& out) {
   if (!object.activeInHierarchy()) return false;
   const Canvas* root = nullptr;
   for (const GameObject* o = &object; o; o = o->parent()) {
-    if (const Canvas* c = o->GetComponent<Canvas>(); c && c->isActiveAndEnabled() && c->isRootCanvas()) root = c;
+    if (const Canvas* c = o->GetComponent<Canvas>(); c && c->isActiveAndEnabled() && c->isRootCanvas())
+      root = c;
   }
   const auto* rt = object.GetComponent<RectTransform>();
   if (!root || !rt) {
@@ -330,7 +333,8 @@ bool UiSystem::ClickObject(const std::string& path) {
   PointerDown(kReplayPointer, at);
   PointerUp(kReplayPointer, at);
   if (!reaches) {
-    LogError("UI", Cat("the click on \"", path, "\" landed on ", hit ? "\"" + hit->go().Path() + "\"" : "nothing"));
+    LogError("UI",
+             Cat("the click on \"", path, "\" landed on ", hit ? "\"" + hit->go().Path() + "\"" : "nothing"));
   }
   return reaches;
 }

@@ -75,7 +75,8 @@ class UiSystem final : public EngineSystem, public RenderLayer {
   };
 
   void LayOutCanvas(Canvas& canvas, int width, int height, long long sequence);
-  void Walk(GameObject& object, const UiRect& parentRect, float alpha, bool blocks, CanvasFrame& frame, bool isRoot);
+  void Walk(GameObject& object, const UiRect& parentRect, float alpha, bool blocks, CanvasFrame& frame,
+            bool isRoot);
   /// Canvas frames in hit order (top-most first).
   std::vector<const CanvasFrame*> HitOrder() const;
   bool ToCanvasWorld(const CanvasFrame& frame, Vec2 screen, Vec2& world) const;

@@ -29,7 +29,7 @@ TEST(Os, OpenUrlAcceptsOnlyWebAndMailLinks) {
       {"market://details?id=game", false},
       {"ftp://example.org", false},
       {"https://", false},
-      {"https://example.org/a b", false},          // an unescaped space
+      {"https://example.org/a b", false},           // an unescaped space
       {"https://example.org/\"; rm -rf ~", false},  // shell characters
       {"https://example.org/\nnext", false},
       {"", false},
@@ -109,7 +109,8 @@ TEST(Os, DateTimeTextReadsBack) {
   EXPECT_EQ(t.AddSeconds(45).ToString(), "2024-03-01 00:00:15");
   EXPECT_EQ(t.AddMinutes(3).SecondsSince(t), 180.0);
   EXPECT_LT(t.SecondsSince(t.AddMinutes(1)), 0.0);
-  for (const char* bad : {"", "yesterday", "2024-13-01 00:00:00", "2024-01-01", "2024-01-01 10:00:00 extra"}) {
+  for (const char* bad :
+       {"", "yesterday", "2024-13-01 00:00:00", "2024-01-01", "2024-01-01 10:00:00 extra"}) {
     EXPECT_FALSE(DateTime::Parse(bad).has_value()) << bad;
   }
 }

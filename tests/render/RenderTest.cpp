@@ -46,18 +46,33 @@ struct SpriteCase {
   Vec2 position;
   float rotation;
   Vec2 scale;
-  std::vector<std::pair<int, int>> red;   // pixels that must show the sprite
-  std::vector<std::pair<int, int>> sky;   // pixels that must not
+  std::vector<std::pair<int, int>> red;  // pixels that must show the sprite
+  std::vector<std::pair<int, int>> sky;  // pixels that must not
 };
 
 TEST(Render, SpriteLandsOnTheExpectedPixels) {
   const std::vector<SpriteCase> cases = {
       // 1 × 1 unit square centred at world (1, 2) → pixels 320..420 × 230..330.
-      {"placed", {1, 2}, 0, {1, 1}, {{370, 280}, {323, 233}, {417, 327}}, {{316, 280}, {424, 280}, {370, 226}, {370, 334}}},
+      {"placed",
+       {1, 2},
+       0,
+       {1, 1},
+       {{370, 280}, {323, 233}, {417, 327}},
+       {{316, 280}, {424, 280}, {370, 226}, {370, 334}}},
       // Scaled 2 × 0.5 at the origin → 170..370 × 455..505.
-      {"scaled", {0, 0}, 0, {2, 0.5f}, {{175, 480}, {365, 480}, {270, 458}}, {{165, 480}, {375, 480}, {270, 450}}},
+      {"scaled",
+       {0, 0},
+       0,
+       {2, 0.5f},
+       {{175, 480}, {365, 480}, {270, 458}},
+       {{165, 480}, {375, 480}, {270, 450}}},
       // Turned 45°: the corners now lie on the axes, 70.7 px from the centre.
-      {"turned", {0, 0}, 45, {1, 1}, {{270, 480}, {335, 480}, {270, 415}}, {{320, 430}, {220, 530}, {345, 480}}},
+      {"turned",
+       {0, 0},
+       45,
+       {1, 1},
+       {{270, 480}, {335, 480}, {270, 415}},
+       {{320, 430}, {220, 530}, {345, 480}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -90,11 +105,12 @@ TEST(Render, FlipAndTintAndSortingOrder) {
 TEST(Render, PolylineWidthInPixels) {
   struct Case {
     float startWidth, endWidth;
-    int column;      // pixel column to measure
-    int expected;    // covered pixels in that column
+    int column;    // pixel column to measure
+    int expected;  // covered pixels in that column
   };
   // A line from world x -2 to 2 (pixels 70 to 470) along y = 0.
-  const std::vector<Case> cases = {{0.5f, 0.5f, 270, 50}, {0.2f, 0.6f, 80, 21}, {0.2f, 0.6f, 460, 59}, {0.1f, 0.1f, 200, 10}};
+  const std::vector<Case> cases = {
+      {0.5f, 0.5f, 270, 50}, {0.2f, 0.6f, 80, 21}, {0.2f, 0.6f, 460, 59}, {0.1f, 0.1f, 200, 10}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.startWidth << "→" << c.endWidth << " at " << c.column);
     Scene100 rig;
@@ -106,7 +122,8 @@ TEST(Render, PolylineWidthInPixels) {
     const PixelImage img = rig.Frame();
     // Coverage summed down the column (edges are feathered, so partly covered pixels count partly).
     float covered = 0.0f;
-    for (int y = 0; y < img.height; ++y) covered += Clamp01((img.At(c.column, y).r - kSky.r) / (1.0f - kSky.r));
+    for (int y = 0; y < img.height; ++y)
+      covered += Clamp01((img.At(c.column, y).r - kSky.r) / (1.0f - kSky.r));
     EXPECT_NEAR(covered, c.expected, 1.0f);
   }
 }
@@ -120,10 +137,10 @@ TEST(Render, PolylineBendsAndCapsAndFades) {
   line->numCapVertices = 4;
   line->SetColor(kRed);
   PixelImage img = rig.Frame();
-  EXPECT_TRUE(Near(img.At(270, 480), kRed));          // the bend
-  EXPECT_TRUE(Near(img.At(170, 380), kRed));          // an end
-  EXPECT_TRUE(Near(img.At(163, 373), kRed));          // the round cap beyond it
-  EXPECT_TRUE(Near(img.At(270, 420), kSky));          // inside the V
+  EXPECT_TRUE(Near(img.At(270, 480), kRed));  // the bend
+  EXPECT_TRUE(Near(img.At(170, 380), kRed));  // an end
+  EXPECT_TRUE(Near(img.At(163, 373), kRed));  // the round cap beyond it
+  EXPECT_TRUE(Near(img.At(270, 420), kSky));  // inside the V
   line->SetAlpha(0.0f);
   img = rig.Frame();
   EXPECT_TRUE(Near(img.At(270, 480), kSky));
@@ -177,7 +194,9 @@ TEST(Render, BadArtDrawsAPlaceholderAndSaysSoOnce) {
   PixelImage img = rig.Frame();
   img = rig.Frame();
   SetLogToStderr(true);
-  const auto isChecker = [](Color c) { return Near(c, {1, 0, 1, 1}) || Near(c, {40 / 255.f, 0, 40 / 255.f, 1}); };
+  const auto isChecker = [](Color c) {
+    return Near(c, {1, 0, 1, 1}) || Near(c, {40 / 255.f, 0, 40 / 255.f, 1});
+  };
   EXPECT_TRUE(isChecker(img.At(170, 480)));
   EXPECT_TRUE(isChecker(img.At(370, 480)));
   EXPECT_TRUE(isChecker(img.At(270, 280)));
@@ -237,8 +256,8 @@ TEST(Render, SoftSpriteFollowsItsRing) {
   PixelImage img = rig.Frame();
   EXPECT_TRUE(Near(img.At(270, 480), kRed));
   EXPECT_TRUE(Near(img.At(310, 480), kRed));
-  EXPECT_TRUE(Near(img.At(340, 480), kSky));   // beyond the round mesh
-  EXPECT_TRUE(Near(img.At(305, 445), kRed));   // inside the circle's diagonal
+  EXPECT_TRUE(Near(img.At(340, 480), kSky));  // beyond the round mesh
+  EXPECT_TRUE(Near(img.At(305, 445), kRed));  // inside the circle's diagonal
   // Squashed: twice as wide, half as tall.
   ring->Set(2, 0.5f);
   img = rig.Frame();
@@ -327,9 +346,9 @@ TEST(Render, LetterboxKeepsThePicturesAspect) {
   ASSERT_EQ(img.width, 1080);
   EXPECT_EQ(Screen::width(), 540);
   EXPECT_EQ(Screen::height(), 960);
-  EXPECT_TRUE(Near(img.At(100, 480), Color::Black()));   // bar
-  EXPECT_TRUE(Near(img.At(300, 100), kSky));             // picture starts at x 270
-  EXPECT_TRUE(Near(img.At(540, 480), kRed));             // world origin in the middle
+  EXPECT_TRUE(Near(img.At(100, 480), Color::Black()));  // bar
+  EXPECT_TRUE(Near(img.At(300, 100), kSky));            // picture starts at x 270
+  EXPECT_TRUE(Near(img.At(540, 480), kRed));            // world origin in the middle
   EXPECT_TRUE(Near(img.At(1000, 480), Color::Black()));
   const Vec2 s = rig.render().WindowToScreen({540, 480});
   EXPECT_NEAR(s.x, 270.0f, 1e-3f);
@@ -371,7 +390,8 @@ TEST(Render, ScreenshotAtATimeAndAtShutdown) {
     int frames;
     bool red;  // the sprite appears after 0.5 s
   };
-  for (const Case c : {Case{0.25, 60, false}, Case{1.0, 90, true}, Case{-1.0, 20, false}, Case{-1.0, 50, true}}) {
+  for (const Case c :
+       {Case{0.25, 60, false}, Case{1.0, 90, true}, Case{-1.0, 20, false}, Case{-1.0, 50, true}}) {
     SCOPED_TRACE(testing::Message() << "at " << c.at << ", frames " << c.frames);
     const std::string file = (dir / "shot.png").string();
     std::filesystem::remove(file);

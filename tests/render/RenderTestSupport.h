@@ -34,7 +34,8 @@ class RenderRig {
   UiSystem& ui() { return *ui_; }
 
   /// A camera object at `position` showing `size` world units above and below it.
-  GameObject* AddCamera(Vec2 position, float size, Color background, float depth = 0.0f, const char* tag = "MainCamera");
+  GameObject* AddCamera(Vec2 position, float size, Color background, float depth = 0.0f,
+                        const char* tag = "MainCamera");
   /// An overlay canvas at one pixel per unit covering the picture.
   GameObject* AddOverlayCanvas(const char* name = "Canvas", int sortingOrder = 0);
   /// An interface child with a rectangle of `size` centred at `offset` from the parent's centre.

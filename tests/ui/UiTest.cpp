@@ -186,12 +186,9 @@ TEST(Ui, PreserveAspectFitsTheArt) {
 
 TEST(Ui, TextRendersInEveryScript) {
   const std::vector<std::pair<const char*, const char*>> texts = {
-      {"English", "Play the next level"},
-      {"Russian", "Следующий уровень"},
-      {"Vietnamese", "Màn chơi tiếp theo"},
-      {"Chinese", "下一关"},
-      {"Japanese", "次のレベルへ"},
-      {"Korean", "다음 레벨"},
+      {"English", "Play the next level"},   {"Russian", "Следующий уровень"},
+      {"Vietnamese", "Màn chơi tiếp theo"}, {"Chinese", "下一关"},
+      {"Japanese", "次のレベルへ"},         {"Korean", "다음 레벨"},
   };
   for (const auto& [language, s] : texts) {
     SCOPED_TRACE(language);
@@ -440,7 +437,7 @@ TEST(Ui, CameraAndWorldCanvasesFollowTheirCameras) {
   world->AddComponent<RectTransform>()->sizeDelta = {100, 100};
   rig.AddImage(world, "Ring", {60, 60}, {}, kRed);
   const PixelImage px = rig.Frame();
-  EXPECT_TRUE(Near(px.At(370, 680), kRed));   // world (1, -2) under the main camera
+  EXPECT_TRUE(Near(px.At(370, 680), kRed));  // world (1, -2) under the main camera
   EXPECT_TRUE(Near(px.At(370 + 35, 680), kSky));
   EXPECT_TRUE(Near(px.At(70, 480), {0.9f, 0.9f, 0.2f, 1}));
   rig.ui().PointerDown(0, {70, 480});
