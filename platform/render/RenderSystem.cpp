@@ -109,6 +109,8 @@ RenderSystem::~RenderSystem() {
   Screen::SetResolutionHandler(nullptr);
   Input::SetScreenMapping({});
   Input::SetWorldToScreen({});
+  // The next engine starts from the usual screen, not from this one's window.
+  Screen::Publish(ScreenMetrics{});
   if (target_) SDL_DestroyTexture(target_);
   device_.reset();
   backend_.reset();
