@@ -1,5 +1,5 @@
-// How the menu framework and the preloader reach the animator on their own object. Everything
-// goes through these few calls so the components never depend on how the animator is found.
+// How the menu framework and the preloader drive the animator on their own object, and decide
+// whether it can be relied on to make its end-of-animation calls.
 #pragma once
 
 #include "platform/anim/Animator.h"
@@ -10,10 +10,16 @@ namespace hs::flow {
 
 /// The animator on the object, or nullptr.
 Animator* FindAnimator(const GameObject& object);
-/// Plays a state from its beginning; false when there is no animator that can play it (the
-/// caller then finishes the step itself, so missing animation data never hangs the game).
+/// True when the animator runs: a loaded controller, active and enabled, and the engine advances
+/// animators (tests and tools may run without the animation system).
+bool Animates(const Animator* animator);
+/// True when the animator will play `state` and make the calls at its end: it has a loaded
+/// controller with that state, it is active and enabled, and the engine advances animators.
+bool CanPlay(const Animator* animator, const std::string& state);
+/// Plays a state from its beginning; false (nothing played) when CanPlay is false, so the caller
+/// finishes the step itself and missing animation data never hangs the game.
 bool PlayState(Animator* animator, const std::string& state);
-/// Sets an integer parameter; false without a usable animator.
+/// Sets an integer parameter; false without an animator.
 bool SetIntegerParameter(Animator* animator, const std::string& name, int value);
 
 }  // namespace hs::flow

@@ -1,15 +1,24 @@
 #include "core/FlowAudio.h"
 
+#include "audio/SoundManager.h"
+
 namespace hs::flow {
 
-// The sound manager is not part of the build yet; until it is, the flow runs silently and these
-// are the only lines that change when it arrives.
-void Click() {}
+// Every call is safe without a sound manager (tests, tools, a scene that has none): the flow
+// then simply runs silently.
 
-void ClearSounds() {}
+void Click() { SoundManager::Click(); }
 
-void StopAmbient() {}
+void ClearSounds() {
+  if (SoundManager* sound = SoundManager::instance.get()) sound->ClearSounds();
+}
 
-void PlayMusic(const std::string& /*name*/, bool /*loop*/, float /*volume*/) {}
+void StopAmbient() {
+  if (SoundManager* sound = SoundManager::instance.get()) sound->StopAmbient();
+}
+
+void PlayMusic(const std::string& name, bool loop, float volume) {
+  if (SoundManager* sound = SoundManager::instance.get()) sound->PlayMusic(name, loop, volume);
+}
 
 }  // namespace hs::flow

@@ -1,6 +1,6 @@
 // The sounds the game flow and the menu framework ask for: the click of every button, clearing
-// effects between screens, stopping the ambience and starting music. They go to the sound
-// manager's static helpers; this one place is what changes if that interface does.
+// effects between screens, stopping the ambience and starting music, all through the sound
+// manager when there is one.
 #pragma once
 
 #include <string>

@@ -10,6 +10,7 @@
 #include "platform/os/Application.h"
 #include "platform/os/Screen.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/CanvasScaler.h"
 
 #include <cmath>
 
@@ -127,6 +128,9 @@ void GameManager::Classify() {
 void GameManager::AdaptView() {
   if (Camera* background = background_camera.get()) {
     background->SetOrthographicSize(background->orthographicSize + tabletCoefCamera);
+  }
+  if (CanvasScaler* canvas = mainCanvas.get()) {
+    canvas->SetReferenceResolution({tabletCoefWidth, canvas->referenceResolution.y});
   }
 }
 

@@ -18,6 +18,7 @@ namespace hs {
 
 class AsyncOperation;
 class Camera;
+class CanvasScaler;
 
 /// What the phone/tablet classification decided.
 struct DeviceLayout {
@@ -63,7 +64,7 @@ class GameManager final : public Component {
   /// 1000 on tablets, 800 on phones.
   float tabletCoefWidth = 900.0f;
   /// The interface canvas adapted at creation (scene data).
-  Ref<GameObject> mainCanvas;
+  Ref<CanvasScaler> mainCanvas;
   /// A level scene was entered and not yet left by an exit.
   bool inLevel = false;
 

@@ -10,6 +10,8 @@ void Menu::Reflect(TypeBuilder<Menu>& t) {
   t.Method("Show", &Menu::Show);
   t.Method("Hide", &Menu::Hide);
   t.Method("BT_Close", &Menu::BT_Close);
+  // The end of a menu's closing animation; menus with a hide step of their own register theirs.
+  t.Method("a_Hide", &Menu::Hide);
 }
 
 void Menu::Awake() { ani = flow::FindAnimator(go()); }

@@ -15,6 +15,7 @@
 namespace hs {
 
 class Camera;
+class EventSystem;
 
 class MenuManager final : public Component {
  public:
@@ -52,7 +53,7 @@ class MenuManager final : public Component {
   Ref<Menu> quitMenu;
   Ref<Menu> halfShutterMenu;
   /// The interface event dispatcher, for scene wiring.
-  Ref<GameObject> eventSystem;
+  Ref<EventSystem> eventSystem;
   /// The camera that draws the menus over a level.
   Ref<Camera> menuLevelCamera;
   /// Every menu found at creation, by object name.

@@ -6,6 +6,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/os/Screen.h"
+#include "platform/ui/Text.h"
 
 #include <algorithm>
 
@@ -32,7 +33,7 @@ void Preloader::Awake() {
 }
 
 void Preloader::Start() {
-  if (!ani) StartCoroutine(RunWithoutSplash());
+  if (!flow::Animates(ani.get())) StartCoroutine(RunWithoutSplash());
 }
 
 Routine Preloader::RunWithoutSplash() {

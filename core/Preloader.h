@@ -16,6 +16,7 @@ namespace hs {
 
 class Animator;
 class AsyncOperation;
+class Text;
 struct Resolution;
 
 class Preloader final : public Component {
@@ -29,7 +30,7 @@ class Preloader final : public Component {
   /// Name of the main scene (scene data).
   std::string sceneToLoad;
   /// A text of the splash screen; the code leaves it alone (scene data).
-  Ref<GameObject> text;
+  Ref<Text> text;
 
   /// Stores `ani`; ChangeResolution().
   void Awake() override;

@@ -10,6 +10,7 @@
 #include "platform/os/Application.h"
 #include "platform/os/Screen.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/CanvasScaler.h"
 #include "tests/core/CoreTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -319,11 +320,16 @@ TEST_F(DeviceLayoutTest, TabletsAreLargeAndroidDevicesOrForcedOnes) {
     auto* gm = owner->AddComponent<GameManager>();
     gm->debugTablet = c.debugTablet;
     gm->background_camera = background;
+    auto* canvas = engine.CreateObject("Canvas")->AddComponent<CanvasScaler>();
+    canvas->referenceResolution = {900.0f, 1422.0f};
+    gm->mainCanvas = canvas;
     owner->SetActive(true);
     ASSERT_EQ(GameManager::instance.get(), gm);
     EXPECT_FLOAT_EQ(gm->tabletCoefCamera, c.tablet ? 1.0f : 0.0f);
     EXPECT_FLOAT_EQ(gm->tabletCoefWidth, c.tablet ? 1000.0f : 800.0f);
     EXPECT_FLOAT_EQ(background->orthographicSize, c.tablet ? 6.0f : 5.0f);
+    EXPECT_EQ(canvas->referenceResolution, (Vec2{c.tablet ? 1000.0f : 800.0f, 1422.0f}))
+        << "the height stays";
   }
 }
 

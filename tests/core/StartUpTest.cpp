@@ -1,0 +1,163 @@
+// The game's own data from the first scene on: the splash, the main scene, the main menu with
+// the shutter opening, the first-run save data, and the play button into the first level.
+#include "core/GameManager.h"
+#include "core/GameRegistry.h"
+#include "core/MenuManager.h"
+#include "core/Shutter.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Systems.h"
+#include "platform/storage/PrefStore.h"
+#include "platform/ui/UiSystem.h"
+#include "tests/core/CoreTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace hs::test {
+namespace {
+
+/// A headless run of the game's data with every subsystem, as the program makes it.
+class GameRun {
+ public:
+  GameRun() : engine_(Config()) {
+    systems_ = SystemFactories::CreateAll(engine_);
+    engine_.scenes().LoadScene("Preloader", LoadSceneMode::Single);
+  }
+  ~GameRun() {
+    // As the program does: systems shut down and leave before the engine goes.
+    for (auto& s : systems_) s->Shutdown(engine_);
+    for (auto& s : systems_) engine_.RemoveSystem(s.get());
+    systems_.clear();
+  }
+  GameRun(const GameRun&) = delete;
+  GameRun& operator=(const GameRun&) = delete;
+  Engine& engine() { return engine_; }
+
+ private:
+  static EngineConfig Config() {
+    RegisterGameComponents();
+    EngineConfig c;
+    c.headless = true;
+    c.drawNothing = true;
+    return c;
+  }
+  Engine engine_;
+  std::vector<std::unique_ptr<EngineSystem>> systems_;
+};
+
+/// Position of the first event of `kind` whose `field` is `value`; -1 when there is none.
+long Index(const EventRecorder& r, const std::string& kind, const std::string& field,
+           const std::string& value) {
+  const auto& events = r.events();
+  for (size_t i = 0; i < events.size(); ++i) {
+    if (events[i]["kind"] == kind && events[i].value(field, std::string()) == value)
+      return static_cast<long>(i);
+  }
+  return -1;
+}
+
+class StartUpTest : public ::testing::Test {
+ protected:
+  ScopedPrefs prefs;
+  FlowCapture capture;
+};
+
+TEST_F(StartUpTest, FromTheSplashToTheMainMenuWithTheShutterOpening) {
+  GameRun run;
+  run.engine().RunSeconds(3.0);
+  const EventRecorder& r = capture.recorder();
+  const long mainLoaded = Index(r, "scene_loaded", "scene", "Main");
+  const long splashGone = Index(r, "scene_unloaded", "scene", "Preloader");
+  const long menuShown = Index(r, "menu_shown", "menu", "MainMenu");
+  const long opening = Index(r, "shutter", "state", "opening");
+  const long open = Index(r, "shutter", "state", "open");
+  ASSERT_GE(mainLoaded, 0);
+  EXPECT_GT(splashGone, mainLoaded);
+  EXPECT_GT(menuShown, mainLoaded);
+  EXPECT_GT(opening, menuShown);
+  EXPECT_GT(open, opening);
+  EXPECT_EQ(Index(r, "shutter", "state", "closing"), -1);
+
+  SceneManager& scenes = run.engine().scenes();
+  EXPECT_FALSE(scenes.IsLoaded("Preloader"));
+  EXPECT_TRUE(scenes.IsLoaded("Main"));
+  EXPECT_TRUE(scenes.IsLoaded("MainMenu"));
+  ASSERT_TRUE(MenuManager::instance);
+  EXPECT_EQ(MenuManager::instance->shutter->state(), Shutter::State::Open);
+  EXPECT_TRUE(MenuManager::instance->mainMenu->onScene);
+  EXPECT_EQ(GameManager::instance->currentStage, 1);
+  for (const char* subsystem :
+       {"SCENE:", "ANIM:", "FLOW:", "MENUS:", "SHUTTER:", "PRELOADER:", "ACTIONS:", "UI:"}) {
+    EXPECT_TRUE(capture.Lines(subsystem).empty()) << subsystem << " " << capture.Lines(subsystem).front();
+  }
+}
+
+TEST_F(StartUpTest, PlayTakesANewPlayerIntoTheFirstLevelBehindTheShutter) {
+  GameRun run;
+  run.engine().RunSeconds(3.0);
+  auto* ui = run.engine().GetSystem<UiSystem>();
+  ASSERT_NE(ui, nullptr);
+  capture.recorder().Clear();
+  ASSERT_TRUE(ui->ClickObject("Canvas/MainMenu/Play"));
+  run.engine().RunSeconds(2.0);
+  const EventRecorder& r = capture.recorder();
+  const long closed = Index(r, "shutter", "state", "closed");
+  const long levelLoaded = Index(r, "scene_loaded", "scene", "Level_1_1");
+  ASSERT_GE(closed, 0);
+  EXPECT_GT(levelLoaded, closed);
+  EXPECT_GT(Index(r, "scene_unloaded", "scene", "MainMenu"), closed);
+  EXPECT_GT(Index(r, "shutter", "state", "open"), levelLoaded) << "the level opens the shutter";
+  EXPECT_TRUE(GameManager::instance->inLevel);
+  EXPECT_EQ(GameManager::instance->currentLevel, 1);
+  EXPECT_FALSE(MenuManager::instance->mainMenu->onScene);
+  EXPECT_EQ(run.engine().scenes().GetActiveScene()->name(), "Level_1_1");
+}
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "hs-core-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
+    path_ = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+TEST(FirstRunTest, OnlyTheFirstRunWritesTheLevelKeys) {
+  TempFolder folder;
+  for (int runNumber = 1; runNumber <= 2; ++runNumber) {
+    SCOPED_TRACE(runNumber);
+    SqlitePrefStore store(folder.path());
+    Prefs::Install(&store);
+    {
+      FlowCapture capture(/*prefs=*/true);
+      {
+        GameRun run;
+        run.engine().AddCommitHook([] { Prefs::Commit(); });
+        run.engine().RunSeconds(1.0);
+      }
+      const auto keys = capture.PrefKeys();
+      const auto levelKeys = std::count_if(keys.begin(), keys.end(),
+                                           [](const std::string& k) { return k.rfind("stage_", 0) == 0; });
+      const auto started = std::count(keys.begin(), keys.end(), "started");
+      EXPECT_EQ(levelKeys, runNumber == 1 ? 2940 : 0);
+      EXPECT_EQ(started, runNumber == 1 ? 1 : 0);
+    }
+    EXPECT_EQ(Prefs::GetInt("started"), 1);
+    Prefs::Install(nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace hs::test
