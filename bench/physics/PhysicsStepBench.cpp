@@ -150,7 +150,8 @@ class RawLevel {
           const int layer = c->gameObject()->layer();
           fd.filter.categoryBits = static_cast<uint16>(1u << layer);
           uint16 mask = 0;
-          for (int other = 0; other < 16; ++other) mask |= ours.LayersCollide(layer, other) ? (1u << other) : 0;
+          for (int other = 0; other < 16; ++other)
+            mask |= ours.LayersCollide(layer, other) ? (1u << other) : 0;
           fd.filter.maskBits = mask;
           if (const SoftBody* s = c->softBody()) {
             auto it = groups.find(s);

@@ -20,12 +20,12 @@ std::string Lower(std::string_view s) {
 }
 
 struct Finger {
-  long long raw = 0;      // the id the source gave
-  int id = 0;             // the small id game code sees
-  Vec2 position;          // latest fed position
-  Vec2 reported;          // position in the last snapshot
+  long long raw = 0;  // the id the source gave
+  int id = 0;         // the small id game code sees
+  Vec2 position;      // latest fed position
+  Vec2 reported;      // position in the last snapshot
   bool begunReported = false;
-  bool up = false;        // lifted; reported as Ended once Began was seen
+  bool up = false;  // lifted; reported as Ended once Began was seen
   bool cancelled = false;
   bool endReported = false;  // the snapshot showed Ended or Canceled: gone at the next frame
 };
@@ -36,9 +36,9 @@ struct State {
   bool touchSupported = false;
 
   Vec2 mouse;
-  std::array<bool, kButtons> buttonHeld{};      // latest fed state
-  std::array<bool, kButtons> buttonWasHeld{};   // at the previous snapshot
-  std::array<bool, kButtons> buttonDown{};      // went down since the previous snapshot (even if back up)
+  std::array<bool, kButtons> buttonHeld{};     // latest fed state
+  std::array<bool, kButtons> buttonWasHeld{};  // at the previous snapshot
+  std::array<bool, kButtons> buttonDown{};     // went down since the previous snapshot (even if back up)
   std::array<bool, kButtons> buttonUp{};
   std::array<bool, kButtons> pressedSinceFrame{};
   std::array<bool, kButtons> releasedSinceFrame{};
@@ -90,7 +90,9 @@ void Input::SetTouchSupported(bool supported) { S().touchSupported = supported; 
 Vec2 Input::mousePosition() { return S().mouse; }
 
 bool Input::GetMouseButton(int b) { return b >= 0 && b < kButtons && S().snapHeld[static_cast<size_t>(b)]; }
-bool Input::GetMouseButtonDown(int b) { return b >= 0 && b < kButtons && S().buttonDown[static_cast<size_t>(b)]; }
+bool Input::GetMouseButtonDown(int b) {
+  return b >= 0 && b < kButtons && S().buttonDown[static_cast<size_t>(b)];
+}
 bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < kButtons && S().buttonUp[static_cast<size_t>(b)]; }
 
 bool Input::GetKey(std::string_view name) { return S().snapHeld_.count(Lower(name)) > 0; }
@@ -98,13 +100,18 @@ bool Input::GetKeyDown(std::string_view name) { return S().snapDown.count(Lower(
 bool Input::GetKeyUp(std::string_view name) { return S().snapUp.count(Lower(name)) > 0; }
 bool Input::anyKeyDown() {
   const State& s = S();
-  return !s.snapDown.empty() || std::any_of(s.buttonDown.begin(), s.buttonDown.end(), [](bool b) { return b; });
+  return !s.snapDown.empty() ||
+         std::any_of(s.buttonDown.begin(), s.buttonDown.end(), [](bool b) { return b; });
 }
 
-void Input::SetScreenMapping(std::function<Vec2(Vec2)> windowToGame) { S().screenMapping = std::move(windowToGame); }
+void Input::SetScreenMapping(std::function<Vec2(Vec2)> windowToGame) {
+  S().screenMapping = std::move(windowToGame);
+}
 Vec2 Input::WindowToGame(Vec2 p) { return S().screenMapping ? S().screenMapping(p) : p; }
 
-void Input::SetWorldToScreen(std::function<Vec2(Vec2)> worldToScreen) { S().worldToScreen = std::move(worldToScreen); }
+void Input::SetWorldToScreen(std::function<Vec2(Vec2)> worldToScreen) {
+  S().worldToScreen = std::move(worldToScreen);
+}
 
 Vec2 Input::WorldToScreen(Vec2 world) {
   const State& s = S();
@@ -113,7 +120,9 @@ Vec2 Input::WorldToScreen(Vec2 world) {
   return {s.screen.x * 0.5f + world.x * pixelsPerUnit, s.screen.y * 0.5f + world.y * pixelsPerUnit};
 }
 
-void Input::SetClickHandler(std::function<bool(const std::string&)> handler) { S().clickHandler = std::move(handler); }
+void Input::SetClickHandler(std::function<bool(const std::string&)> handler) {
+  S().clickHandler = std::move(handler);
+}
 
 bool Input::Click(const std::string& path, bool* handled) {
   if (handled) *handled = static_cast<bool>(S().clickHandler);
@@ -185,9 +194,9 @@ void Input::ReleaseAll() {
 void Input::BeginFrame() {
   State& s = S();
   // Touches: fingers reported as ended or cancelled last frame are gone now.
-  s.fingers.erase(std::remove_if(s.fingers.begin(), s.fingers.end(),
-                                 [](const Finger& f) { return f.endReported; }),
-                  s.fingers.end());
+  s.fingers.erase(
+      std::remove_if(s.fingers.begin(), s.fingers.end(), [](const Finger& f) { return f.endReported; }),
+      s.fingers.end());
   s.touches.clear();
   for (Finger& f : s.fingers) {
     Touch t;

@@ -16,10 +16,10 @@ namespace hs {
 enum class TouchPhase { Began = 0, Moved = 1, Stationary = 2, Ended = 3, Canceled = 4 };
 
 struct Touch {
-  int fingerId = 0;               ///< small, stable while the finger is down; reused afterwards
+  int fingerId = 0;  ///< small, stable while the finger is down; reused afterwards
   TouchPhase phase = TouchPhase::Began;
-  Vec2 position;                  ///< game-screen pixels, y from the bottom
-  Vec2 deltaPosition;             ///< movement since the previous frame, pixels
+  Vec2 position;       ///< game-screen pixels, y from the bottom
+  Vec2 deltaPosition;  ///< movement since the previous frame, pixels
 };
 
 class Input final {

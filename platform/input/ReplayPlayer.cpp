@@ -109,7 +109,8 @@ std::optional<ReplayPlayer> ReplayPlayer::Parse(const Json& data, std::string* e
     const Json& inputs = data["inputs"];
     if (!inputs.is_array()) throw Fail{"/inputs", "expected an array"};
     ReplayPlayer player;
-    for (size_t i = 0; i < inputs.size(); ++i) player.entries_.push_back(ParseEntry(inputs[i], Cat("/inputs/", i)));
+    for (size_t i = 0; i < inputs.size(); ++i)
+      player.entries_.push_back(ParseEntry(inputs[i], Cat("/inputs/", i)));
     return player;
   } catch (const Fail& f) {
     if (error) *error = f.path + ": " + f.what;
@@ -194,7 +195,8 @@ void ReplayPlayer::Update(Engine& engine) {
       case Entry::Kind::Click: {
         bool handled = false;
         const bool ok = Input::Click(e.text, &handled);
-        EventLog::Emit("input", {{"source", "replay"}, {"input", "click"}, {"path", e.text}, {"clicked", ok}});
+        EventLog::Emit("input",
+                       {{"source", "replay"}, {"input", "click"}, {"path", e.text}, {"clicked", ok}});
         if (!handled) {
           LogError("INPUT", Cat("replay click \"", e.text, "\": no click handler is set"));
         } else if (!ok) {

@@ -25,10 +25,10 @@ class ReplayPlayer final {
     Vec2 from, to;
     double seconds = 0.15;
     bool world = true;
-    std::string text;        // key name or click path
+    std::string text;  // key name or click path
     bool paused = false;
     // Progress.
-    int stage = 0;           // 0 waiting, then per kind; done when `done`
+    int stage = 0;  // 0 waiting, then per kind; done when `done`
     bool done = false;
   };
 

@@ -84,10 +84,9 @@ SwipeDirection SwipeGesture::DirectionOf(Vec2 from, Vec2 to, float threshold) {
   // Eight sectors of 45°, each centred on its direction; y grows upward.
   float deg = std::atan2(d.y, d.x) * kRad2Deg;
   if (deg < 0.0f) deg += 360.0f;
-  static constexpr SwipeDirection kSectors[8] = {SwipeDirection::Right,    SwipeDirection::UpRight,
-                                                 SwipeDirection::Up,       SwipeDirection::UpLeft,
-                                                 SwipeDirection::Left,     SwipeDirection::DownLeft,
-                                                 SwipeDirection::Down,     SwipeDirection::DownRight};
+  static constexpr SwipeDirection kSectors[8] = {
+      SwipeDirection::Right, SwipeDirection::UpRight,  SwipeDirection::Up,   SwipeDirection::UpLeft,
+      SwipeDirection::Left,  SwipeDirection::DownLeft, SwipeDirection::Down, SwipeDirection::DownRight};
   const int sector = static_cast<int>(std::floor((deg + 22.5f) / 45.0f)) % 8;
   return kSectors[sector];
 }

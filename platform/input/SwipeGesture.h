@@ -15,13 +15,13 @@ namespace hs {
 enum class SwipeDirection { None = 0, Left, Right, Up, Down, UpLeft, UpRight, DownLeft, DownRight, Other };
 
 struct Gesture {
-  int fingerIndex = -1;        ///< the touch's finger id, or -1 for the mouse
-  Vec2 startPosition;          ///< where the pointer came down
-  Vec2 position;               ///< where it is now
-  Vec2 deltaPosition;          ///< movement since the previous frame
+  int fingerIndex = -1;  ///< the touch's finger id, or -1 for the mouse
+  Vec2 startPosition;    ///< where the pointer came down
+  Vec2 position;         ///< where it is now
+  Vec2 deltaPosition;    ///< movement since the previous frame
   SwipeDirection swipe = SwipeDirection::None;
-  float swipeLength = 0.0f;    ///< distance from start to now, pixels
-  double actionTime = 0.0;     ///< unscaled seconds since the pointer came down
+  float swipeLength = 0.0f;  ///< distance from start to now, pixels
+  double actionTime = 0.0;   ///< unscaled seconds since the pointer came down
 };
 
 class SwipeGesture final {

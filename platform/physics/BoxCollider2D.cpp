@@ -16,7 +16,8 @@ void BoxCollider2D::SetSize(Vec2 size) {
   ShapeChanged();
 }
 
-bool BoxCollider2D::BuildPieces(const ShapeFrame& frame, std::vector<ShapePiece>& out, std::string& why) const {
+bool BoxCollider2D::BuildPieces(const ShapeFrame& frame, std::vector<ShapePiece>& out,
+                                std::string& why) const {
   if (!std::isfinite(size_.x) || !std::isfinite(size_.y) || size_.x <= 0.0f || size_.y <= 0.0f) {
     why = Cat("size must be positive (it is ", size_.x, " x ", size_.y, ")");
     return false;

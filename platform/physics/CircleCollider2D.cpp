@@ -16,7 +16,8 @@ void CircleCollider2D::SetRadius(float radius) {
   ShapeChanged();
 }
 
-bool CircleCollider2D::BuildPieces(const ShapeFrame& frame, std::vector<ShapePiece>& out, std::string& why) const {
+bool CircleCollider2D::BuildPieces(const ShapeFrame& frame, std::vector<ShapePiece>& out,
+                                   std::string& why) const {
   if (!std::isfinite(radius_) || radius_ <= 0.0f) {
     why = Cat("radius must be a positive number (it is ", radius_, ")");
     return false;

@@ -125,7 +125,8 @@ bool ConvexPiecesOf(std::vector<Vec2> p, std::vector<ShapePiece>& out, std::stri
         empty = !InTriangle(rest[k], a, b, c);
       }
       if (!empty) continue;
-      if (std::fabs(Cross(a, b, c)) * 0.5 >= kMinArea) out.push_back({ShapePiece::Kind::Polygon, {a, b, c}, 0.0f});
+      if (std::fabs(Cross(a, b, c)) * 0.5 >= kMinArea)
+        out.push_back({ShapePiece::Kind::Polygon, {a, b, c}, 0.0f});
       rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(i));
       clipped = true;
     }

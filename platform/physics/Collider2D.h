@@ -82,10 +82,10 @@ class Collider2D : public Component {
 
   PhysicsWorld* world_ = nullptr;
   std::vector<b2Fixture*> fixtures_;
-  b2Body* fixtureBody_ = nullptr;        // the body the fixtures are on
-  Ref<Rigidbody2D> attached_;            // its component (empty for a static collider)
-  b2Body* staticBody_ = nullptr;         // own static body when no Rigidbody2D carries us
-  Vec2 staticPosition_;                  // the pose the static body was placed at
+  b2Body* fixtureBody_ = nullptr;  // the body the fixtures are on
+  Ref<Rigidbody2D> attached_;      // its component (empty for a static collider)
+  b2Body* staticBody_ = nullptr;   // own static body when no Rigidbody2D carries us
+  Vec2 staticPosition_;            // the pose the static body was placed at
   float staticRotation_ = 0.0f;
   Vec2 builtScale_{1.0f, 1.0f};
   bool refused_ = false;

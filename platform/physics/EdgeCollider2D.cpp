@@ -18,7 +18,8 @@ void EdgeCollider2D::SetPoints(std::vector<Vec2> points) {
   ShapeChanged();
 }
 
-bool EdgeCollider2D::BuildPieces(const ShapeFrame& frame, std::vector<ShapePiece>& out, std::string& why) const {
+bool EdgeCollider2D::BuildPieces(const ShapeFrame& frame, std::vector<ShapePiece>& out,
+                                 std::string& why) const {
   if (points_.size() < 2) {
     why = Cat("an edge needs at least 2 points (it has ", points_.size(), ")");
     return false;

@@ -14,10 +14,10 @@ class Rigidbody2D;
 
 /// One hit of a line cast.
 struct RaycastHit2D {
-  Vec2 point;                       ///< where the line meets the collider, world units
-  Vec2 normal;                      ///< surface normal at the point
-  float fraction = 0.0f;            ///< 0 at the line's start, 1 at its end
-  float distance = 0.0f;            ///< from the start, world units
+  Vec2 point;             ///< where the line meets the collider, world units
+  Vec2 normal;            ///< surface normal at the point
+  float fraction = 0.0f;  ///< 0 at the line's start, 1 at its end
+  float distance = 0.0f;  ///< from the start, world units
   Collider2D* collider = nullptr;
 
   explicit operator bool() const { return collider != nullptr; }

@@ -98,7 +98,8 @@ PhysicsSettings PhysicsSettings::FromSettings() {
         ok = layers[k] >= 0 && layers[k] < 32;
       }
       if (!ok) {
-        LogError("PHYSICS", Cat("settings: physics/ignoreLayerCollisions/", i, ": expected two known layers"));
+        LogError("PHYSICS",
+                 Cat("settings: physics/ignoreLayerCollisions/", i, ": expected two known layers"));
         continue;
       }
       s.collides[static_cast<size_t>(layers[0])] &= ~(1u << layers[1]);
@@ -111,7 +112,9 @@ PhysicsSettings PhysicsSettings::FromSettings() {
 // --- Box2D callbacks -----------------------------------------------------------------------------
 
 // Box2D calls these while its world is locked: they only record, never call game code.
-class PhysicsWorld::Listener final : public b2ContactListener, public b2ContactFilter, public b2DestructionListener {
+class PhysicsWorld::Listener final : public b2ContactListener,
+                                     public b2ContactFilter,
+                                     public b2DestructionListener {
  public:
   explicit Listener(PhysicsWorld& w) : w_(w) {}
 
@@ -185,7 +188,8 @@ class PhysicsWorld::Listener final : public b2ContactListener, public b2ContactF
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : PhysicsWorld(engine, PhysicsSettings::FromSettings()) {}
 
-PhysicsWorld::PhysicsWorld(Engine& engine, const PhysicsSettings& settings) : engine_(engine), settings_(settings) {
+PhysicsWorld::PhysicsWorld(Engine& engine, const PhysicsSettings& settings)
+    : engine_(engine), settings_(settings) {
   Init();
 }
 
@@ -277,7 +281,8 @@ void PhysicsWorld::SetGravity(Vec2 g) {
   if (!Finite(g)) return;
   world_->SetGravity(ToB2(g));
   for (auto* rb : bodies_) {
-    if (rb->body_ && rb->body_->GetType() == b2_dynamicBody && rb->body_->IsEnabled()) rb->body_->SetAwake(true);
+    if (rb->body_ && rb->body_->GetType() == b2_dynamicBody && rb->body_->IsEnabled())
+      rb->body_->SetAwake(true);
   }
 }
 
@@ -821,7 +826,8 @@ void PhysicsWorld::Deliver(const ContactEvent& e, bool sideA) {
   Collider2D* other = sideA ? e.b.get() : e.a.get();
   if (!own || !other) return;  // one side is gone: nobody to tell about it
   GameObject* targets[3] = {own->gameObject(), nullptr, nullptr};
-  if (Rigidbody2D* rb = own->attachedRigidbody(); rb && rb->gameObject() != targets[0]) targets[1] = rb->gameObject();
+  if (Rigidbody2D* rb = own->attachedRigidbody(); rb && rb->gameObject() != targets[0])
+    targets[1] = rb->gameObject();
   if (SoftBody* s = own->softBody()) targets[2] = s->gameObject();
   SoftBody* otherSoft = other->softBody();
   Collision2D col;

@@ -12,7 +12,8 @@ void PolygonCollider2D::SetPoints(std::vector<Vec2> points) {
   ShapeChanged();
 }
 
-bool PolygonCollider2D::BuildPieces(const ShapeFrame& frame, std::vector<ShapePiece>& out, std::string& why) const {
+bool PolygonCollider2D::BuildPieces(const ShapeFrame& frame, std::vector<ShapePiece>& out,
+                                    std::string& why) const {
   std::vector<Vec2> outline;
   outline.reserve(points_.size());
   for (const Vec2& p : points_) outline.push_back(frame.ToBody(p + offset()));

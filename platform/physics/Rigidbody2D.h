@@ -106,7 +106,7 @@ class Rigidbody2D final : public Component {
   bool refused_ = false;
   bool registered_ = false;
   size_t listIndex_ = static_cast<size_t>(-1);
-  Vec2 writtenPosition_;   // world pose the world last gave the transform (or read from it)
+  Vec2 writtenPosition_;  // world pose the world last gave the transform (or read from it)
   float writtenRotation_ = 0.0f;
   Vec2 previousPosition_;  // poses of the last two steps, for drawing between them
   float previousRotation_ = 0.0f;

@@ -108,7 +108,8 @@ void SoftBody::BuildParts() {
     c->softGroup_ = this;
     return std::pair{o, rb};
   };
-  auto [centre, centreRb] = part(owner.name() + " Ref Point 0 Central Ref Point", {}, centreRadius_, mass_ * kCentreShare);
+  auto [centre, centreRb] =
+      part(owner.name() + " Ref Point 0 Central Ref Point", {}, centreRadius_, mass_ * kCentreShare);
   central_ = centre;
   centre_ = centreRb;
   const float each = mass_ * (1.0f - kCentreShare) / static_cast<float>(count_);

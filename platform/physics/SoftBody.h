@@ -63,19 +63,19 @@ class SoftBody final : public Component, public RingSource {
   Vec2 ScaledOffset(Vec2 local) const;
 
   // Scene data.
-  int count_ = 12;                ///< ring parts
-  float radius_ = 0.5f;           ///< ring radius in the owner's units
-  float pointRadius_ = 0.08f;     ///< radius of each ring part's circle, owner's units
-  float centreRadius_ = 0.25f;    ///< radius of the central circle, owner's units
-  float mass_ = 1.0f;             ///< total mass, kg
-  float stiffness_ = 8.0f;        ///< spring frequency, Hz
-  float damping_ = 0.7f;          ///< spring damping ratio
+  int count_ = 12;              ///< ring parts
+  float radius_ = 0.5f;         ///< ring radius in the owner's units
+  float pointRadius_ = 0.08f;   ///< radius of each ring part's circle, owner's units
+  float centreRadius_ = 0.25f;  ///< radius of the central circle, owner's units
+  float mass_ = 1.0f;           ///< total mass, kg
+  float stiffness_ = 8.0f;      ///< spring frequency, Hz
+  float damping_ = 0.7f;        ///< spring damping ratio
   float gravityScale_ = 1.0f;
   float friction_ = 0.4f;
   float bounciness_ = 0.0f;
   float linearDamping_ = 0.0f;
-  float squash_ = 0.5f;           ///< how far springs may shorten before a hard stop (fraction)
-  float stretch_ = 0.5f;          ///< how far they may lengthen before a hard stop (fraction)
+  float squash_ = 0.5f;   ///< how far springs may shorten before a hard stop (fraction)
+  float stretch_ = 0.5f;  ///< how far they may lengthen before a hard stop (fraction)
 
   PhysicsWorld* world_ = nullptr;
   Ref<GameObject> central_;

@@ -81,10 +81,10 @@ TEST_F(InputTest, TouchesGoThroughTheirPhasesInPixelsFromTheBottom) {
       {[&] { Finger(SDL_FINGERDOWN, 7, 100, 860); }, {{TouchPhase::Began, {100, 100}, {0, 0}}}},
       {[&] { Finger(SDL_FINGERMOTION, 7, 130, 820); }, {{TouchPhase::Moved, {130, 140}, {30, 40}}}},
       {[] {}, {{TouchPhase::Stationary, {130, 140}, {0, 0}}}},
-      {[&] { Finger(SDL_FINGERDOWN, 9, 400, 480); }, {{TouchPhase::Stationary, {130, 140}, {0, 0}},
-                                                     {TouchPhase::Began, {400, 480}, {0, 0}}}},
-      {[&] { Finger(SDL_FINGERUP, 7, 135, 820); }, {{TouchPhase::Ended, {135, 140}, {5, 0}},
-                                                   {TouchPhase::Stationary, {400, 480}, {0, 0}}}},
+      {[&] { Finger(SDL_FINGERDOWN, 9, 400, 480); },
+       {{TouchPhase::Stationary, {130, 140}, {0, 0}}, {TouchPhase::Began, {400, 480}, {0, 0}}}},
+      {[&] { Finger(SDL_FINGERUP, 7, 135, 820); },
+       {{TouchPhase::Ended, {135, 140}, {5, 0}}, {TouchPhase::Stationary, {400, 480}, {0, 0}}}},
       {[] {}, {{TouchPhase::Stationary, {400, 480}, {0, 0}}}},
       // A finger that touches and lifts within one frame still begins, then ends.
       {[&] {
@@ -94,7 +94,8 @@ TEST_F(InputTest, TouchesGoThroughTheirPhasesInPixelsFromTheBottom) {
        {{TouchPhase::Stationary, {400, 480}, {0, 0}}, {TouchPhase::Began, {50, 50}, {0, 0}}}},
       {[] {}, {{TouchPhase::Stationary, {400, 480}, {0, 0}}, {TouchPhase::Ended, {50, 50}, {0, 0}}}},
       // Touches that SDL made up from the mouse are not touches.
-      {[&] { Finger(SDL_FINGERDOWN, 12, 10, 10, SDL_MOUSE_TOUCHID); }, {{TouchPhase::Stationary, {400, 480}, {0, 0}}}},
+      {[&] { Finger(SDL_FINGERDOWN, 12, 10, 10, SDL_MOUSE_TOUCHID); },
+       {{TouchPhase::Stationary, {400, 480}, {0, 0}}}},
   };
   for (size_t i = 0; i < steps.size(); ++i) {
     SCOPED_TRACE(i);
@@ -195,12 +196,12 @@ TEST(SwipeDirectionTest, EightDirectionsAndTooShort) {
     SwipeDirection expected;
   };
   const std::vector<Case> cases = {
-      {{-100, 0}, SwipeDirection::Left},     {{100, 0}, SwipeDirection::Right},
-      {{0, 100}, SwipeDirection::Up},        {{0, -100}, SwipeDirection::Down},
-      {{-70, 70}, SwipeDirection::UpLeft},   {{70, 70}, SwipeDirection::UpRight},
+      {{-100, 0}, SwipeDirection::Left},      {{100, 0}, SwipeDirection::Right},
+      {{0, 100}, SwipeDirection::Up},         {{0, -100}, SwipeDirection::Down},
+      {{-70, 70}, SwipeDirection::UpLeft},    {{70, 70}, SwipeDirection::UpRight},
       {{-70, -70}, SwipeDirection::DownLeft}, {{70, -70}, SwipeDirection::DownRight},
-      {{100, 40}, SwipeDirection::Right},    {{100, 42}, SwipeDirection::UpRight},  // 22.5° is the border
-      {{3, 3}, SwipeDirection::Other},       {{0, 0}, SwipeDirection::Other},
+      {{100, 40}, SwipeDirection::Right},     {{100, 42}, SwipeDirection::UpRight},  // 22.5° is the border
+      {{3, 3}, SwipeDirection::Other},        {{0, 0}, SwipeDirection::Other},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SwipeGesture::DirectionOf({200, 200}, Vec2{200, 200} + c.to, 8.0f), c.expected)
@@ -213,8 +214,8 @@ TEST_F(InputTest, SwipeGestureStartsMovesAndEnds) {
   auto note = [&](const char* what) {
     return [&heard, what](const Gesture& g) {
       auto r = [](float v) { return static_cast<int>(std::lround(v)); };
-      heard.push_back(Cat(what, " ", r(g.startPosition.x), ",", r(g.startPosition.y), " ", r(g.position.x), ",",
-                          r(g.position.y), " ", static_cast<int>(g.swipe)));
+      heard.push_back(Cat(what, " ", r(g.startPosition.x), ",", r(g.startPosition.y), " ", r(g.position.x),
+                          ",", r(g.position.y), " ", static_cast<int>(g.swipe)));
     };
   };
   const int a = SwipeGesture::OnSwipeStart(note("start"));
@@ -254,7 +255,8 @@ TEST_F(InputTest, SwipeGestureStartsMovesAndEnds) {
   Mouse(SDL_MOUSEBUTTONUP, 100, 300);
   engine->Tick();
   const int up = static_cast<int>(SwipeDirection::Up);
-  EXPECT_EQ(heard, (std::vector<std::string>{Cat("start 100,460 100,660 ", up), Cat("end 100,460 100,660 ", up)}));
+  EXPECT_EQ(heard,
+            (std::vector<std::string>{Cat("start 100,460 100,660 ", up), Cat("end 100,460 100,660 ", up)}));
   SwipeGesture::Unsubscribe(a);
   SwipeGesture::Unsubscribe(c);
 }

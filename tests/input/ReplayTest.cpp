@@ -19,8 +19,8 @@ class ReplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetLogToStderr(false);
-    dir = fs::temp_directory_path() / Cat("hs-replay-", ::testing::UnitTest::GetInstance()->random_seed(), "-",
-                                          reinterpret_cast<uintptr_t>(this));
+    dir = fs::temp_directory_path() / Cat("hs-replay-", ::testing::UnitTest::GetInstance()->random_seed(),
+                                          "-", reinterpret_cast<uintptr_t>(this));
     fs::create_directories(dir);
   }
   void TearDown() override {
@@ -162,12 +162,14 @@ TEST_F(ReplayTest, MalformedReplayLogsOneLineAndPlaysNothing) {
       {R"({"inputs": [{"at": 0, "swipe": {"from": [1, 1], "to": [2, 2], "space": "moon"}}]})",
        "/inputs/0/swipe/space: expected \"world\" or \"screen\""},
       {R"({"inputs": [{"at": 0, "swipe": {"from": [1, 1]}}]})", "/inputs/0/swipe: expected \"to\""},
-      {R"({"inputs": [{"at": 0, "jump": true}]})", "/inputs/0/jump: unknown input (expected swipe, key, pause or click)"},
+      {R"({"inputs": [{"at": 0, "jump": true}]})",
+       "/inputs/0/jump: unknown input (expected swipe, key, pause or click)"},
       {R"({"inputs": [{"at": 0, "key": "R", "pause": true}]})",
        "/inputs/0: expected exactly one of swipe, key, pause or click"},
       {R"({"inputs": [{"at": 0, "pause": "yes"}]})", "/inputs/0/pause: expected true or false"},
       {R"({"inputs": [{"at": 0, "key": ""}]})", "/inputs/0/key: expected a non-empty string"},
-      {R"({"inputs": [{"at": 0, "key": "R", "clock": "wall"}]})", "/inputs/0/clock: expected \"game\" or \"real\""},
+      {R"({"inputs": [{"at": 0, "key": "R", "clock": "wall"}]})",
+       "/inputs/0/clock: expected \"game\" or \"real\""},
       {R"({"inputs": [)", "/: malformed JSON at byte 13"},
   };
   for (const Case& c : cases) {
@@ -175,7 +177,8 @@ TEST_F(ReplayTest, MalformedReplayLogsOneLineAndPlaysNothing) {
     rec.Clear();
     Play(c.text);
     const std::string file = (dir / "replay.json").string();
-    EXPECT_EQ(InputLines(), (std::vector<std::string>{Cat("INPUT: ", file, ": ", c.where, "; the replay plays nothing")}));
+    EXPECT_EQ(InputLines(),
+              (std::vector<std::string>{Cat("INPUT: ", file, ": ", c.where, "; the replay plays nothing")}));
     engine->RunSeconds(0.2);
     EXPECT_TRUE(rec.OfKind("input").empty());
     EXPECT_FALSE(Input::GetKey("R"));
@@ -188,7 +191,9 @@ TEST_F(ReplayTest, MalformedReplayLogsOneLineAndPlaysNothing) {
   c.replayFile = (dir / "missing.json").string();
   engine = std::make_unique<Engine>(c);
   input = std::make_unique<InputSystem>(*engine);
-  EXPECT_EQ(InputLines(), (std::vector<std::string>{Cat("INPUT: ", c.replayFile, ": cannot be read; the replay plays nothing")}));
+  EXPECT_EQ(
+      InputLines(),
+      (std::vector<std::string>{Cat("INPUT: ", c.replayFile, ": cannot be read; the replay plays nothing")}));
 }
 
 }  // namespace

@@ -148,7 +148,8 @@ TEST_F(BodyTest, BodyOnAnUnknownLayerIsRefusedWithOneLine) {
   EXPECT_EQ(world().bodyCount(), 0);
   const auto logs = rec.OfKind("log");
   ASSERT_EQ(logs.size(), 1u);
-  EXPECT_EQ(logs[0]["msg"], "PHYSICS: (created at run time): Ghost: Rigidbody2D refused: the object's layer is unknown");
+  EXPECT_EQ(logs[0]["msg"],
+            "PHYSICS: (created at run time): Ghost: Rigidbody2D refused: the object's layer is unknown");
 }
 
 }  // namespace

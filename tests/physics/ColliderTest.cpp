@@ -59,7 +59,8 @@ TEST_F(ColliderTest, NonFiniteShapeSetByCodeIsRefused) {
   EXPECT_FALSE(c->isLive());
   ASSERT_EQ(PhysicsLines(rec).size(), 1u);
   EXPECT_EQ(PhysicsLines(rec)[0],
-            "PHYSICS: (created at run time): Weird: CircleCollider2D refused: radius must be a positive number (it is nan)");
+            "PHYSICS: (created at run time): Weird: CircleCollider2D refused: radius must be a positive "
+            "number (it is nan)");
   c->SetRadius(0.5f);  // good data again: it is built
   engine().RunFrames(1);
   EXPECT_TRUE(c->isLive());

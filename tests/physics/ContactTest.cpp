@@ -11,9 +11,9 @@ namespace hs::test {
 namespace {
 
 struct Heard {
-  std::string what;     // "enter", "exit", "trigger-enter", "trigger-exit"
-  std::string self;     // the listener's object
-  std::string other;    // the other object
+  std::string what;   // "enter", "exit", "trigger-enter", "trigger-exit"
+  std::string self;   // the listener's object
+  std::string other;  // the other object
   Vec2 normal;
 };
 
@@ -27,7 +27,9 @@ class Listener : public Component {
   void OnCollisionEnter2D(const Collision2D& c) override {
     Log().push_back({"enter", go().name(), c.gameObject->name(), c.normal});
   }
-  void OnCollisionExit2D(const Collision2D& c) override { Log().push_back({"exit", go().name(), c.gameObject->name(), {}}); }
+  void OnCollisionExit2D(const Collision2D& c) override {
+    Log().push_back({"exit", go().name(), c.gameObject->name(), {}});
+  }
   void OnTriggerEnter2D(Collider2D* other) override {
     Log().push_back({"trigger-enter", go().name(), other->gameObject()->name(), {}});
   }

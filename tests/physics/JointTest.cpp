@@ -68,7 +68,8 @@ TEST_F(JointTest, AutomaticConnectedAnchorFreezesWhenSwitchedOff) {
   engine().RunFrames(2);
   EXPECT_EQ(hinge->connectedAnchor(), (Vec2{1.5f, 0.5f})) << "frozen: later moves do not change it";
   engine().RunSeconds(1.0);
-  EXPECT_NEAR(Vec2::Distance(b->position(), {1.5f, 0.5f}), 0.0f, 0.02f) << "the hinge pulls B onto the anchor";
+  EXPECT_NEAR(Vec2::Distance(b->position(), {1.5f, 0.5f}), 0.0f, 0.02f)
+      << "the hinge pulls B onto the anchor";
 
   // While on, building the joint computes it from the current positions.
   GameObject* c = Body("C", {-2, 0});
@@ -85,7 +86,8 @@ TEST_F(JointTest, DistanceAndSpringJointsKeepTheirDistances) {
     int kind;  // 0 rigid distance, 1 max-distance-only, 2 spring
     float expectMin, expectMax;
   };
-  for (const Case& c : {Case{"rigid", 0, 1.98f, 2.02f}, Case{"rope", 1, 1.98f, 2.02f}, Case{"spring", 2, 2.0f, 2.6f}}) {
+  for (const Case& c :
+       {Case{"rigid", 0, 1.98f, 2.02f}, Case{"rope", 1, 1.98f, 2.02f}, Case{"spring", 2, 2.0f, 2.6f}}) {
     SCOPED_TRACE(c.what);
     PhysicsFixture f;
     GameObject* anchor = f.Body("Anchor", {0, 0}, static_cast<int>(RigidbodyType2D::Static));

@@ -63,7 +63,8 @@ struct Rope {
   /// Rest length from the hook to the weight's anchor: links − 1 spacings plus the 0.6 drop.
   float length = 0.0f;
 };
-Rope BuildRope(Engine& engine, GameObject* hook, GameObject* weight, int links, const std::string& prefab = "RopeLink");
+Rope BuildRope(Engine& engine, GameObject* hook, GameObject* weight, int links,
+               const std::string& prefab = "RopeLink");
 
 /// Area of a polygon.
 float PolygonArea(const std::vector<Vec2>& points);

@@ -30,8 +30,18 @@ TEST_F(QueryTest, HitsComeNearestFirstUpToTheBufferAndOnlyOnTheMask) {
   };
   const uint32_t link = Layers::GetMask({"Link"});
   const std::vector<Case> cases = {
-      {"left to right", {-5, 0}, {5, 0}, Physics2D::kAllLayers, 8, {"Post0", "Post1", "Post2", "Post3", "Post4"}},
-      {"right to left", {5, 0}, {-5, 0}, Physics2D::kAllLayers, 8, {"Post4", "Post3", "Post2", "Post1", "Post0"}},
+      {"left to right",
+       {-5, 0},
+       {5, 0},
+       Physics2D::kAllLayers,
+       8,
+       {"Post0", "Post1", "Post2", "Post3", "Post4"}},
+      {"right to left",
+       {5, 0},
+       {-5, 0},
+       Physics2D::kAllLayers,
+       8,
+       {"Post4", "Post3", "Post2", "Post1", "Post0"}},
       {"buffer of three", {5, 0.2f}, {-5, 0.2f}, Physics2D::kAllLayers, 3, {"Post4", "Post3", "Post2"}},
       {"link layer only", {-5, 0}, {5, 0}, link, 8, {"Post2"}},
       {"everything but links", {-5, 0}, {5, 0}, ~link, 8, {"Post0", "Post1", "Post3", "Post4"}},

@@ -22,6 +22,17 @@ TEST(RopeSceneTest, BlobHangingFromAHookByARopeEndsWithinFivePercentOfTheRopeLen
   const float hanging = Vec2::Distance(hook->position(), blob->position());
   EXPECT_NEAR(hanging / length, 1.0f, 0.05f);
   EXPECT_LT(blob->position().y, hook->position().y - 0.9f * length) << "it hangs below the hook";
+  // Hanging by its centre, the blob keeps its shape: no collapse, no inversion, no jitter.
+  auto* soft = blob->GetComponent<SoftBody>();
+  EXPECT_NEAR(soft->CurrentArea() / soft->RestArea(), 1.0f, 0.05f);
+  const auto ring = soft->RingPoints();
+  const Vec2 c = soft->RingCentre();
+  for (size_t i = 0; i < ring.size(); ++i) {
+    EXPECT_GT(Vec2::Cross(ring[i] - c, ring[(i + 1) % ring.size()] - c), 0.0f) << i;
+  }
+  f.engine().RunSeconds(0.5);
+  const auto later = soft->RingPoints();
+  for (size_t i = 0; i < ring.size(); ++i) EXPECT_LT(Vec2::Distance(ring[i], later[i]), 0.002f) << i;
 }
 
 TEST(RopeSceneTest, RopesHoldTheirLengthAtRestAndWhileSwinging) {
@@ -29,8 +40,8 @@ TEST(RopeSceneTest, RopesHoldTheirLengthAtRestAndWhileSwinging) {
     int links;
     const char* blob;
   };
-  for (const Case& c : {Case{6, "Blob"}, Case{10, "Blob"}, Case{20, "Blob"}, Case{6, "HeavyBlob"},
-                        Case{20, "HeavyBlob"}}) {
+  for (const Case& c :
+       {Case{6, "Blob"}, Case{10, "Blob"}, Case{20, "Blob"}, Case{6, "HeavyBlob"}, Case{20, "HeavyBlob"}}) {
     SCOPED_TRACE(Cat(c.links, " links, ", c.blob));
     PhysicsFixture f;
     GameObject* hook = f.engine().InstantiatePrefab("Hook", {0, 8}, 0, nullptr);
