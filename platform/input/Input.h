@@ -29,7 +29,9 @@ class Input final {
   /// The touch at `index` (0 ≤ index < touchCount), in order of first contact; a default touch otherwise.
   static Touch GetTouch(int index);
   static const std::vector<Touch>& touches();
-  /// Whether this device delivers touches (a touch screen, or a replay, which plays touches).
+  /// Whether touches drive the game: true once a real touch has arrived, while a replay plays
+  /// (its swipes are touches), or when the input settings say so ("touchSupported"). A desktop
+  /// with a touch screen stays on the mouse until the screen is touched.
   static bool touchSupported();
   static Vec2 mousePosition();
   /// Buttons: 0 left, 1 right, 2 middle. Held / went down this frame / went up this frame.

@@ -69,7 +69,6 @@ Vec2 InputSystem::WindowSize(unsigned windowId) const {
 
 void InputSystem::PollInput(Engine& engine) {
   if (SDL_WasInit(SDL_INIT_VIDEO)) {
-    if (SDL_GetNumTouchDevices() > 0) Input::SetTouchSupported(true);
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(engine, event);
   }
