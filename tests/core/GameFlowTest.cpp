@@ -224,6 +224,14 @@ TEST_F(GameFlowTest, RewardsAndTheWaitingCurtainReachTheirMenus) {
   }
 }
 
+TEST_F(GameFlowTest, TheMenuCameraCanBeSwitched) {
+  ASSERT_TRUE(menus().menuLevelCamera);
+  menus().SetMenuPhysicCamaera(false);
+  EXPECT_FALSE(menus().menuLevelCamera->enabled());
+  ASSERT_TRUE(CallMethod(menus(), "SetMenuPhysicCamaera", true));
+  EXPECT_TRUE(menus().menuLevelCamera->enabled());
+}
+
 TEST_F(GameFlowTest, ActiveSceneFollowsTheLoadedLevel) {
   gm().currentLevel = 3;
   gm().Load();

@@ -4,8 +4,11 @@
 #include "core/Menu.h"
 #include "core/MenuManager.h"
 #include "core/Shutter.h"
+#include "platform/anim/AnimationSystem.h"
+#include "platform/anim/Animator.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/Time.h"
 #include "tests/core/CoreTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +128,62 @@ TEST_F(ShutterTest, WithoutAnAnimatorEachStateEndsOnTheNextFrame) {
   EXPECT_EQ(shutter->state(), Shutter::State::Open);
 }
 
+/// The same contract with a real animator whose states take 0.3 s each way.
+class AnimatedShutterTest : public ::testing::Test {
+ protected:
+  AnimatedShutterTest() {
+    engine.AddSystem(&animation);
+    GameObject* o = engine.CreateObject("Shutter");
+    o->SetActive(false);
+    auto* animator = o->AddComponent<Animator>();
+    animator->controller = "TestCurtain";
+    animator->unscaledTime = true;
+    shutter = o->AddComponent<Shutter>();
+    o->SetActive(true);
+  }
+  ~AnimatedShutterTest() override { engine.RemoveSystem(&animation); }
+
+  FlowCapture capture;
+  Engine engine{FlowFixtureConfig()};
+  AnimationSystem animation;
+  Shutter* shutter = nullptr;
+};
+
+TEST_F(AnimatedShutterTest, CallbacksRunOnceAtTheEndsOfTheCurtainsOwnAnimations) {
+  ASSERT_TRUE(shutter->ani);
+  int closes = 0, opens = 0;
+  shutter->Hide(Shutter::Delegate([&] { ++opens; }));
+  engine.RunSeconds(0.2);
+  EXPECT_EQ(opens, 0);
+  engine.RunSeconds(0.2);
+  EXPECT_EQ(opens, 1);
+  EXPECT_EQ(shutter->state(), Shutter::State::Open);
+
+  Time::SetTimeScale(0.0f);  // the curtain runs while the game is frozen
+  shutter->AutoShow(Shutter::Delegate([&] { ++closes; }));
+  engine.RunSeconds(0.35);
+  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(shutter->state(), Shutter::State::Opening);
+  engine.RunSeconds(0.35);
+  EXPECT_EQ(shutter->state(), Shutter::State::Open);
+  Time::SetTimeScale(1.0f);
+
+  // Closing, then opening before the curtain is closed: the close never ends, so its callback
+  // waits for the next close and runs there, once.
+  shutter->Show(Shutter::Delegate([&] { ++closes; }), 0);
+  engine.RunSeconds(0.1);
+  shutter->Hide({});
+  engine.RunSeconds(0.5);
+  EXPECT_EQ(closes, 1);
+  shutter->Show(Shutter::Delegate([&] { ++closes; }), 0);
+  engine.RunSeconds(1.0);
+  EXPECT_EQ(closes, 2);
+  EXPECT_EQ(opens, 1);
+  EXPECT_EQ(ShutterStates(capture.recorder()),
+            (States{"opening", "open", "closing", "closed", "opening", "open", "closing", "opening", "open",
+                    "closing", "closed"}));
+}
+
 class MenuTest : public ::testing::Test {
  protected:
   FlowCapture capture;
@@ -147,7 +206,30 @@ TEST_F(MenuTest, ShowAndHideChangeVisibilityAndReportChangesOnly) {
   EXPECT_EQ(MenuEvents(capture.recorder(), "menu_hidden"), (States{"WinMenu"}));
 }
 
-TEST_F(MenuTest, CloseButtonLeavesTheMenuToItsClosingAnimation) {
+TEST_F(MenuTest, CloseButtonHidesTheMenuAtTheEndOfItsClosingAnimation) {
+  AnimationSystem animation;
+  engine.AddSystem(&animation);
+  GameObject* panel = engine.CreateObject("Credits");
+  panel->SetActive(false);
+  panel->AddComponent<Animator>()->controller = "TestPanel";
+  auto* menu = panel->AddComponent<Menu>();
+  menu->Show();
+  ASSERT_TRUE(menu->ani);
+  engine.RunSeconds(0.5);
+  menu->BT_Close();
+  EXPECT_EQ(menu->ani->GetInteger("state"), 1);
+  engine.RunSeconds(0.1);
+  EXPECT_TRUE(menu->onScene) << "still closing";
+  engine.RunSeconds(0.2);
+  EXPECT_FALSE(menu->onScene);
+  EXPECT_FALSE(panel->activeSelf());
+  EXPECT_EQ(MenuEvents(capture.recorder(), "menu_hidden"), (States{"Credits"}));
+  EXPECT_EQ(capture.recorder().OfKind("sound").size(), 0u)
+      << "no sound manager in this scene: a silent click";
+  engine.RemoveSystem(&animation);
+}
+
+TEST_F(MenuTest, CloseButtonWithoutAnAnimatorLeavesTheMenuShown) {
   GameObject* panel = engine.CreateObject("Settings");
   auto* menu = panel->AddComponent<Menu>();
   menu->Show();

@@ -111,6 +111,13 @@ TEST_F(StartUpTest, PlayTakesANewPlayerIntoTheFirstLevelBehindTheShutter) {
   EXPECT_GT(levelLoaded, closed);
   EXPECT_GT(Index(r, "scene_unloaded", "scene", "MainMenu"), closed);
   EXPECT_GT(Index(r, "shutter", "state", "open"), levelLoaded) << "the level opens the shutter";
+  EXPECT_EQ(std::count_if(r.events().begin(), r.events().end(),
+                          [](const auto& e) { return e["kind"] == "shutter" && e["state"] == "closed"; }),
+            1);
+  EXPECT_EQ(std::count_if(r.events().begin(), r.events().end(),
+                          [](const auto& e) { return e["kind"] == "music" && e["clip"] == "stage1music"; }),
+            1)
+      << "the close callback ran once";
   EXPECT_TRUE(GameManager::instance->inLevel);
   EXPECT_EQ(GameManager::instance->currentLevel, 1);
   EXPECT_FALSE(MenuManager::instance->mainMenu->onScene);
