@@ -24,21 +24,32 @@ void GameObject::SetActive(bool active) {
   RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
-void GameObject::GoLive() {
-  std::vector<GameObject*> stack{this};
+void GameObject::GoLive() { GoLiveTogether({this}); }
+
+void GameObject::GoLiveTogether(const std::vector<GameObject*>& roots) {
+  std::vector<GameObject*> stack(roots.begin(), roots.end());
   while (!stack.empty()) {
     GameObject* o = stack.back();
     stack.pop_back();
     o->live_ = true;
     for (auto& c : o->children_) stack.push_back(c.get());
   }
-  RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+  // Every object of the batch gets its state before any callback runs, so an Awake in one root
+  // already sees the active objects of every other root (a portal finds its partner).
+  std::vector<std::pair<Ref<GameObject>, bool>> changed;
+  for (GameObject* r : roots) r->CollectActiveChanges(r->parent_ ? r->parent_->activeInHierarchy_ : true, changed);
+  RunActiveCallbacks(changed);
 }
 
 void GameObject::RefreshActive(bool parentActive) {
+  std::vector<std::pair<Ref<GameObject>, bool>> changed;
+  CollectActiveChanges(parentActive, changed);
+  RunActiveCallbacks(changed);
+}
+
+void GameObject::CollectActiveChanges(bool parentActive, std::vector<std::pair<Ref<GameObject>, bool>>& changed) {
   // Two passes: first every object of the subtree gets its new state, then callbacks run in
   // hierarchy order, so an Awake can already see its active neighbours.
-  std::vector<std::pair<Ref<GameObject>, bool>> changed;
   std::vector<std::pair<GameObject*, bool>> stack{{this, parentActive}};
   while (!stack.empty()) {
     auto [o, pa] = stack.back();
@@ -49,9 +60,13 @@ void GameObject::RefreshActive(bool parentActive) {
     changed.emplace_back(o, now);
     for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.emplace_back(it->get(), now);
   }
+}
+
+void GameObject::RunActiveCallbacks(std::vector<std::pair<Ref<GameObject>, bool>>& changed) {
   for (auto& [ref, now] : changed) {
     GameObject* o = ref.get();
     if (!o || o->activeInHierarchy_ != now) continue;
+    Engine* engine = o->engine_;
     for (size_t i = 0; i < o->components_.size() && ref && o->activeInHierarchy_ == now; ++i) {
       Component* c = o->components_[i].get();
       if (now) {
@@ -64,13 +79,13 @@ void GameObject::RefreshActive(bool parentActive) {
           c->enabledCallbackState_ = true;
           c->OnEnable();
         }
-        engine_->QueueStart(c);
+        engine->QueueStart(c);
       } else {
         if (c->enabledCallbackState_) {
           c->enabledCallbackState_ = false;
           c->OnDisable();
         }
-        engine_->StopRoutinesOf(c);
+        engine->StopRoutinesOf(c);
       }
     }
   }

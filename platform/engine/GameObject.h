@@ -168,6 +168,10 @@ class GameObject final : public Object {
   void SetSceneRecursive(Scene* scene);
   /// Makes a freshly built tree live: Awake/OnEnable in hierarchy order.
   void GoLive();
+  /// Makes several freshly built trees live at once (a scene's roots).
+  static void GoLiveTogether(const std::vector<GameObject*>& roots);
+  void CollectActiveChanges(bool parentActive, std::vector<std::pair<Ref<GameObject>, bool>>& changed);
+  static void RunActiveCallbacks(std::vector<std::pair<Ref<GameObject>, bool>>& changed);
 
   Engine* engine_;
   std::string name_;

@@ -125,7 +125,7 @@ struct TypeInfo {
 // --- argument conversion for registered methods ---
 namespace detail {
 template <typename A>
-A ArgAs(const Json& j) {
+std::decay_t<A> ArgAs(const Json& j) {
   using D = std::decay_t<A>;
   if constexpr (std::is_same_v<D, bool>) {
     if (j.is_boolean()) return j.get<bool>();

@@ -143,10 +143,7 @@ void SceneManager::CompleteLoad(Pending& p) {
   raw->loaded_ = true;
   if (!active_ || p.mode == LoadSceneMode::Single) active_ = raw;
   EventLog::Emit("scene_loaded", {{"scene", p.name}, {"mode", p.mode == LoadSceneMode::Single ? "single" : "additive"}});
-  for (GameObject* root : raw->GetRootGameObjects()) {
-    Ref<GameObject> ref(root);
-    if (ref) root->GoLive();
-  }
+  GameObject::GoLiveTogether(raw->GetRootGameObjects());
   p.op->done_ = true;
 }
 

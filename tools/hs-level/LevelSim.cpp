@@ -12,13 +12,17 @@
 #include "platform/storage/PrefStore.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
 
 namespace hs {
 
 namespace {
 
-EngineConfig SimConfig(const std::string& dataDir, int fps) {
+EngineConfig SimConfig(const std::string& dataDir, int fps, const std::string& replayFile = {}) {
   EngineConfig c;
+  c.replayFile = replayFile;
   c.dataDir = dataDir;
   c.virtualFrameSeconds = 1.0 / fps;
   c.headless = true;
@@ -32,7 +36,8 @@ struct Session {
   Engine engine;
   std::vector<std::unique_ptr<EngineSystem>> systems;
 
-  Session(const std::string& dataDir, int fps) : engine((RegisterGameComponents(), SimConfig(dataDir, fps))) {
+  Session(const std::string& dataDir, int fps, const std::string& replayFile = {})
+      : engine((RegisterGameComponents(), SimConfig(dataDir, fps, replayFile))) {
     Prefs::Install(&store);
     systems = SystemFactories::CreateAll(engine);
   }
@@ -129,6 +134,15 @@ SimResult LevelSim::Run(const std::string& level, const std::vector<PlannedCut>&
     const auto& all = events.events();
     for (; seen < all.size(); ++seen) {
       const std::string& kind = all[seen]["kind"].get_ref<const std::string&>();
+      if (kind != "log" && kind != "sound" && kind != "haptic") {
+        nlohmann::json rest = all[seen];
+        rest.erase("frame");
+        rest.erase("kind");
+        rest.erase("t");
+        char stamp[32];
+        std::snprintf(stamp, sizeof stamp, "%6.2f ", all[seen]["t"].get<double>());
+        result.events.push_back(stamp + kind + " " + rest.dump());
+      }
       if (kind == "win" && result.winAt < 0) {
         result.win = true;
         result.winAt = t;
@@ -158,16 +172,73 @@ SimResult LevelSim::Run(const std::string& level, const std::vector<PlannedCut>&
     }
   }
   result.simulated = e.time().time;
+  for (const char* tag : {"Boy", "Girl"}) {
+    if (GameObject* o = e.FindWithTag(tag)) {
+      char line[96];
+      std::snprintf(line, sizeof line, "%6.2f end %s at (%.2f, %.2f)", result.simulated, tag, o->position().x,
+                    o->position().y);
+      result.events.push_back(line);
+    }
+  }
   return result;
 }
 
-nlohmann::json LevelSim::ToReplay(const std::vector<CutRecord>& cuts) {
+SimResult LevelSim::RunReplay(const std::string& level, const nlohmann::json& replay, double seconds,
+                             int fps) const {
+  SimResult result;
+  char path[] = "/tmp/hs-level-replay-XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0) {
+    result.error = "cannot write a temporary replay";
+    return result;
+  }
+  const std::string text = replay.dump();
+  const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  close(fd);
+  if (written) {
+    Session s(dataDir_, fps, path);
+    EventRecorder events;
+    if (s.Load(level)) {
+      result.loaded = true;
+      Engine& e = s.engine;
+      size_t seen = 0;
+      while (e.time().time < seconds) {
+        e.Tick();
+        const auto& all = events.events();
+        for (; seen < all.size(); ++seen) {
+          const std::string& kind = all[seen]["kind"].get_ref<const std::string&>();
+          if (kind == "win" && !result.win && !result.lose) {
+            result.win = true;
+            result.winAt = e.time().time;
+          } else if ((kind == "pop" || kind == "lose") && !result.win) {
+            result.lose = true;
+          }
+        }
+        if (result.lose) break;
+        if (result.win && e.time().time >= result.winAt + 1.0) {
+          if (Universe* u = Universe::instance.get()) {
+            result.flowers = u->countOfStars;
+            result.superFlower = u->superStarCollected;
+          }
+          break;
+        }
+      }
+      result.simulated = e.time().time;
+    } else {
+      result.error = "the level could not be loaded";
+    }
+  }
+  unlink(path);
+  return result;
+}
+
+nlohmann::json LevelSim::ToReplay(const std::vector<CutRecord>& cuts, double shift) {
   nlohmann::json inputs = nlohmann::json::array();
   for (const auto& c : cuts) {
     // A short swipe across the link, centred on the moment of the cut.
     const Vec2 from = c.point - c.across * 0.35f;
     const Vec2 to = c.point + c.across * 0.35f;
-    inputs.push_back({{"at", std::max(0.0, c.at - 0.05)},
+    inputs.push_back({{"at", std::max(0.0, c.at - 0.05 + shift)},
                       {"swipe", {{"from", {from.x, from.y}}, {"to", {to.x, to.y}}, {"seconds", 0.1}, {"space", "world"}}}});
   }
   return {{"inputs", inputs}};

@@ -36,6 +36,7 @@ struct SimResult {
   bool superFlower = false;
   std::vector<CutRecord> cuts;
   double simulated = 0.0;    ///< game seconds simulated
+  std::vector<std::string> events;  ///< what happened, one line each ("1.03 win flowers=3")
   std::string error;
 };
 
@@ -56,8 +57,11 @@ class LevelSim final {
   LevelFacts Inspect(const std::string& level) const;
   /// Plays the level with the cuts, until an outcome settles or `horizon` seconds pass the last cut.
   SimResult Run(const std::string& level, const std::vector<PlannedCut>& cuts, double horizon = 6.0) const;
-  /// Turns recorded cuts into a replay document of world-space swipes across each cut link.
-  static nlohmann::json ToReplay(const std::vector<CutRecord>& cuts);
+  /// Plays the level through the real input path with a replay document (swipes and all).
+  SimResult RunReplay(const std::string& level, const nlohmann::json& replay, double seconds, int fps) const;
+  /// Turns recorded cuts into a replay document of world-space swipes across each cut link;
+  /// `shift` moves every swipe in time.
+  static nlohmann::json ToReplay(const std::vector<CutRecord>& cuts, double shift = 0.0);
 
  private:
   std::string dataDir_;

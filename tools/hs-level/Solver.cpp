@@ -78,6 +78,19 @@ struct Search {
     }
   }
 
+  /// The worst score of the plan and of the plan played a little early and late: timings a
+  /// player (or another frame rate) can hit.
+  long long Robust(const std::vector<PlannedCut>& plan) {
+    long long worst = Score(sim.Run(level, plan));
+    for (double d : {-0.04, 0.04}) {
+      std::vector<PlannedCut> p = plan;
+      for (auto& c : p) c.at = std::max(0.0, c.at + d);
+      worst = std::min(worst, Score(sim.Run(level, p)));
+      best.simulations += 1;
+    }
+    return worst;
+  }
+
   /// Coordinate descent on the 0.1 s grid around a plan.
   void Refine(std::vector<PlannedCut> plan) {
     long long current = Score(sim.Run(level, plan));
@@ -125,6 +138,51 @@ Solution Solve(const LevelSim& sim, const std::string& level, const SolverOption
   std::stable_sort(pool.begin(), pool.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   for (size_t i = 0; i < pool.size() && i < 6 && !s.Exhausted(); ++i) s.Refine(pool[i].second);
   if (progress) progress("refined: " + std::to_string(s.best.simulations) + " runs");
+  if (!s.best.found) return s.best;
+
+  // Prefer a plan that still works a few hundredths early or late, among those as good as the best.
+  const long long target = Score(s.best.result) / 50000 * 50000;
+  std::vector<std::vector<PlannedCut>> candidates{s.best.plan};
+  for (const auto& p : pool) candidates.push_back(p.second);
+  long long bestRobust = -3;
+  std::vector<PlannedCut> chosen = s.best.plan;
+  for (size_t i = 0; i < candidates.size() && i < 12; ++i) {
+    const SimResult r = sim.Run(level, candidates[i]);
+    if (Score(r) / 50000 * 50000 < target) continue;
+    const long long robust = s.Robust(candidates[i]) / 50000 * 50000;
+    if (robust > bestRobust) {
+      bestRobust = robust;
+      chosen = candidates[i];
+    }
+    if (robust >= target) break;
+  }
+  s.best.plan = chosen;
+  s.best.result = sim.Run(level, chosen);
+  s.best.complete = s.Complete(s.best.result);
+
+  // The replay goes through the real input path; nudge the swipes by frames until it gives the
+  // same outcome at every frame rate we promise.
+  const long long want = Score(s.best.result) / 50000 * 50000;
+  const double end = s.best.result.winAt + 3.0;
+  for (int frames : {0, -1, 1, -2, 2, -3, 3, -4, 4}) {
+    const nlohmann::json replay = LevelSim::ToReplay(s.best.result.cuts, frames / 60.0);
+    bool ok = true;
+    for (int fps : {60, 30, 144}) {
+      const SimResult r = sim.RunReplay(level, replay, end, fps);
+      s.best.simulations += 1;
+      if (Score(r) / 50000 * 50000 != want) {
+        ok = false;
+        break;
+      }
+    }
+    if (ok) {
+      s.best.replay = replay;
+      s.best.verified = true;
+      break;
+    }
+  }
+  if (!s.best.verified) s.best.replay = LevelSim::ToReplay(s.best.result.cuts);
+  if (progress) progress(s.best.verified ? "replay verified at 30, 60 and 144 fps" : "replay NOT verified");
   return s.best;
 }
 

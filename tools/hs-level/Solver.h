@@ -14,6 +14,8 @@ struct Solution {
   SimResult result;
   int simulations = 0;
   bool complete = false;         ///< every flower of the level (and the super flower) collected
+  nlohmann::json replay;         ///< swipes that play the solution through the real input path
+  bool verified = false;         ///< the replay gives the same outcome at 30, 60 and 144 frames a second
 };
 
 struct SolverOptions {

@@ -2,6 +2,7 @@
 //   hs-level validate [FILES…]        checks levels (default: every Level_* scene); one line per fault
 //   hs-level solve LEVEL [--json] [--replay FILE]   searches cuts for the best win
 //   hs-level render LEVEL out.png     a picture of the level at its start
+//   hs-level try LEVEL ROPE@T …       plays one plan of cuts and lists what happened
 #include "core/GameRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/EventLog.h"
@@ -26,7 +27,8 @@ int Usage() {
   std::fprintf(stderr,
                "usage: hs-level validate [FILES...]\n"
                "       hs-level solve LEVEL [--json] [--replay FILE] [--budget N]\n"
-               "       hs-level render LEVEL OUT.png [--at SECONDS]\n");
+               "       hs-level render LEVEL OUT.png [--at SECONDS]\n"
+               "       hs-level try LEVEL [ROPE@SECONDS ...] [--replay FILE]\n");
   return 2;
 }
 
@@ -62,7 +64,7 @@ int Solve(const std::vector<std::string>& args) {
     std::fprintf(stderr, "hs-level: %s: %s\n", level.c_str(), s.result.error.c_str());
     return 1;
   }
-  const nlohmann::json replay = hs::LevelSim::ToReplay(s.result.cuts);
+  const nlohmann::json& replay = s.replay;
   if (!replayFile.empty() && s.found) {
     std::ofstream out(replayFile);
     out << replay.dump(2) << "\n";
@@ -78,6 +80,7 @@ int Solve(const std::vector<std::string>& args) {
                                 {"winAt", s.result.winAt},
                                 {"cuts", cuts},
                                 {"simulations", s.simulations},
+                                {"verified", s.verified},
                                 {"seconds", seconds},
                                 {"replay", replay}}
                      .dump()
@@ -90,8 +93,41 @@ int Solve(const std::vector<std::string>& args) {
                 s.simulations, seconds);
     for (const auto& c : s.result.cuts) std::printf("  cut %s at %.2f s (link %d)\n", c.rope.c_str(), c.at, c.link);
     if (s.result.cuts.empty()) std::printf("  no cut needed\n");
+    std::printf("  replay %s\n", s.verified ? "verified at 30, 60 and 144 fps" : "not verified");
   }
   return s.found ? 0 : 1;
+}
+
+// Plays one plan of cuts and tells what happened: "hs-level try Level_1_2 RopeL@0.2 RopeR@2.2".
+int Try(const std::vector<std::string>& args) {
+  if (args.empty()) return Usage();
+  std::vector<hs::PlannedCut> plan;
+  std::string replayFile;
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--replay" && i + 1 < args.size()) {
+      replayFile = args[++i];
+      continue;
+    }
+    const size_t at = args[i].find('@');
+    if (at == std::string::npos) return Usage();
+    plan.push_back({args[i].substr(0, at), std::atof(args[i].c_str() + at + 1)});
+  }
+  hs::SetLogToStderr(false);
+  hs::LevelSim sim(HS_DATA_DIR);
+  const hs::SimResult r = sim.Run(LevelName(args[0]), plan);
+  if (!r.loaded) {
+    std::fprintf(stderr, "hs-level: %s\n", r.error.c_str());
+    return 1;
+  }
+  std::printf("%s after %.2f s: %s, %d flower%s%s\n", LevelName(args[0]).c_str(), r.simulated,
+              r.win ? "win" : (r.lose ? "lost" : "no outcome"), r.flowers, r.flowers == 1 ? "" : "s",
+              r.superFlower ? " and the super flower" : "");
+  for (const auto& e : r.events) std::printf("  %s\n", e.c_str());
+  if (!replayFile.empty()) {
+    std::ofstream out(replayFile);
+    out << hs::LevelSim::ToReplay(r.cuts).dump(2) << "\n";
+  }
+  return r.win ? 0 : 1;
 }
 
 int Render(const std::vector<std::string>& args) {
@@ -147,5 +183,6 @@ int main(int argc, char** argv) {
   }
   if (command == "solve") return Solve(args);
   if (command == "render") return Render(args);
+  if (command == "try") return Try(args);
   return Usage();
 }

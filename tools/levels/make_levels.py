@@ -81,6 +81,85 @@ def main():
         obj("BlobGirl", "BlobGirl", 0, -3.35),
     ], hint=(0, 2.6))
 
+    # 2: two ropes. Cut the left one first and the Boy swings over the Girl; the other way round
+    # he swings over the spikes.
+    level("Level_1_2", [
+        hook("HookL", -1.6, 3.9),
+        hook("HookR", 1.6, 3.9),
+        rope("RopeL", "HookL", "BlobBoy", -1.6, 3.9),
+        rope("RopeR", "HookR", "BlobBoy", 1.6, 3.9),
+        obj("BlobBoy", "BlobBoy", 0, 1.7),
+        flower("Flower1", 1.15, 0.75),
+        flower("Flower2", 1.6, -0.7),
+        flower("Flower3", 1.6, -1.8),
+        spikes("SpikesL", -1.4, -4.6, width=2.6),
+        platform("Ledge", 1.6, -3.9, width=1.8),
+        obj("BlobGirl", "BlobGirl", 1.6, -3.25),
+    ])
+
+    # 3: the swing. The Boy hangs to the side and swings; let go at the right moment to fly over
+    # the spikes to the Girl.
+    level("Level_1_3", [
+        hook("Hook1", -0.9, 3.6),
+        rope("Rope", "Hook1", "BlobBoy", -0.9, 3.6),
+        obj("BlobBoy", "BlobBoy", -2.2, 1.6),
+        flower("Flower1", -0.9, -0.1),
+        flower("Flower2", 0.6, 0.2),
+        flower("Flower3", 1.3, -1.3),
+        spikes("SpikesPit", -0.6, -4.6, width=3.8),
+        platform("Ledge", 1.9, -3.6, width=1.4),
+        obj("BlobGirl", "BlobGirl", 1.9, -2.95),
+    ], backdrop=1)
+
+    # 4: a timed flower. Its ring drains from the first cut, so the second cut cannot wait long.
+    level("Level_1_4", [
+        hook("HookL", -1.8, 3.0),
+        hook("HookR", 1.2, 4.2),
+        rope("RopeL", "HookL", "BlobBoy", -1.8, 3.0),
+        rope("RopeR", "HookR", "BlobBoy", 1.2, 4.2),
+        obj("BlobBoy", "BlobBoy", -0.2, 1.6),
+        flower("Flower1", 1.1, 0.9, timer=2.5),
+        flower("Flower2", -1.72, -0.55),
+        flower("Flower3", -1.7, -1.6),
+        spikes("SpikesR", 1.4, -4.6, width=2.6),
+        platform("Ledge", -1.7, -3.9, width=1.8),
+        obj("BlobGirl", "BlobGirl", -1.7, -3.25),
+    ], backdrop=1)
+
+    # 5: a moving platform carries the Girl under the Boy and away again.
+    level("Level_1_5", [
+        hook("Hook1", 0, 4.0),
+        rope("Rope", "Hook1", "BlobBoy", 0, 4.0),
+        obj("BlobBoy", "BlobBoy", 0, 1.4),
+        flower("Flower1", 0, 0.2),
+        flower("Flower2", 0, -0.8),
+        flower("Flower3", 0, -1.8),
+        {"name": "WayLeft", "position": [-1.9, -3.9]},
+        {"prefab": "MovingPlatform", "name": "Carrier", "position": [1.9, -3.9],
+         "components": [{"type": "MoveObjectByPoints", "points": ["WayLeft"], "speed": 0.9, "delayInPoint": 0.8}]},
+        obj("BlobGirl", "BlobGirl", 1.9, -3.3),
+        spikes("SpikesFloor", 0, -4.75, width=5.4),
+    ], backdrop=1)
+
+    # 6: a portal pair. A wall keeps the Boy from the Girl; the violet portal sends him through.
+    # Let go of the right rope first, or he swings into the wall and misses the portal.
+    level("Level_1_6", [
+        hook("HookL", -1.8, 4.3),
+        hook("HookR", 0.0, 3.8),
+        rope("RopeL", "HookL", "BlobBoy", -1.8, 4.3),
+        rope("RopeR", "HookR", "BlobBoy", 0.0, 3.8),
+        obj("BlobBoy", "BlobBoy", -1.1, 2.0),
+        flower("Flower1", -1.8, 0.4),
+        obj("PortalA", "PortalIn", -1.8, -1.0),
+        obj("PortalB", "PortalOut", 1.5, 1.6),
+        flower("Flower2", 1.5, 0.2),
+        flower("Flower3", 1.5, -1.0),
+        obj("Wall", "Divider", 0.3, -1.3, scale=[1, 7.0]),
+        spikes("SpikesL", -1.2, -4.6, width=3.0),
+        platform("Ledge", 1.5, -3.9, width=1.8),
+        obj("BlobGirl", "BlobGirl", 1.5, -3.25),
+    ], backdrop=1)
+
 
 if __name__ == "__main__":
     sys.exit(main())
