@@ -57,6 +57,19 @@ TEST_F(JointTest, CuttingALinkDropsTheWeight) {
   EXPECT_GT(rope.links[2]->position().y, y) << "the hook side keeps hanging";
 }
 
+TEST_F(JointTest, AReactivatedLinkTiesTheRopeAgainAtItsFrozenSpacing) {
+  GameObject* blob = nullptr;
+  Rope rope = HangBlob(10, &blob);
+  engine().RunSeconds(2.0);
+  const Vec2 rest = blob->position();
+  rope.links[4]->SetActive(false);
+  engine().RunFrames(6);  // a short drop
+  ASSERT_LT(blob->position().y, rest.y - 0.05f);
+  rope.links[4]->SetActive(true);
+  engine().RunSeconds(4.0);
+  EXPECT_NEAR(Vec2::Distance(rope.hook->position(), blob->position()) / rope.length, 1.0f, 0.02f);
+}
+
 TEST_F(JointTest, AutomaticConnectedAnchorFreezesWhenSwitchedOff) {
   GameObject* a = Body("A", {0, 0}, static_cast<int>(RigidbodyType2D::Static));
   GameObject* b = Body("B", {1.5f, 0.5f});
