@@ -60,6 +60,25 @@ void detail::SetWait(std::coroutine_handle<> leaf, WaitKind kind, double seconds
   if (e) e->SetRoutineWait(leaf, static_cast<int>(kind), seconds, std::move(condition));
 }
 
+namespace {
+std::function<bool()>& Stash() {
+  static std::function<bool()> stash;
+  return stash;
+}
+}  // namespace
+
+void detail::StashCondition(std::function<bool()> condition) { Stash() = std::move(condition); }
+
+bool detail::StashedConditionHolds() { return !Stash() || Stash()(); }
+
+void detail::DropStashedCondition() { Stash() = nullptr; }
+
+void detail::WaitForStashedCondition(std::coroutine_handle<> leaf) {
+  std::function<bool()> condition = std::move(Stash());
+  Stash() = nullptr;
+  SetWait(leaf, WaitKind::Condition, 0, std::move(condition));
+}
+
 Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed) {
   previous_ = gCurrent;
   gCurrent = this;

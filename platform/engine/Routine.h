@@ -2,6 +2,10 @@
 // defined points. A routine awaits one of the waits below, or another Routine (which then runs
 // nested and resumes its caller when it finishes):
 //
+// GCC 12 destroys the temporaries of a co_await expression twice. The awaitables here own
+// nothing, but a condition lambda that captures an owning object (a shared_ptr, a string) must be
+// a named local, not a temporary: `auto ready = [op] { return op->isDone(); }; co_await WaitUntil(ready);`
+//
 //   Routine Flower::Countdown() {
 //     while (time > 0) { co_await WaitForFixedUpdate(); time -= Time::fixedDeltaTime(); }
 //   }
@@ -112,26 +116,42 @@ struct WaitForFixedUpdate {
   void await_resume() const noexcept {}
 };
 
+namespace detail {
+/// Keeps a condition for the awaiter being built. GCC 12 destroys some co_await temporaries
+/// twice, so the condition awaiters own nothing themselves: the condition waits here until the
+/// routine suspends (or is checked at once) and then moves to the engine.
+void StashCondition(std::function<bool()> condition);
+/// Evaluates the stashed condition (true when there is none).
+bool StashedConditionHolds();
+/// Hands the stashed condition to the engine for the routine that is suspending.
+void WaitForStashedCondition(std::coroutine_handle<> leaf);
+/// Drops the stashed condition (the awaiter finished without suspending).
+void DropStashedCondition();
+}  // namespace detail
+
 /// Resumes on the first frame (checked after Update) where the condition holds.
 struct WaitUntil {
-  std::function<bool()> condition;
-  explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
-  bool await_ready() const { return condition(); }
-  void await_suspend(std::coroutine_handle<> h) const {
-    detail::SetWait(h, detail::WaitKind::Condition, 0, condition);
+  explicit WaitUntil(std::function<bool()> condition) { detail::StashCondition(std::move(condition)); }
+  bool await_ready() const {
+    const bool ready = detail::StashedConditionHolds();
+    if (ready) detail::DropStashedCondition();
+    return ready;
   }
+  void await_suspend(std::coroutine_handle<> h) const { detail::WaitForStashedCondition(h); }
   void await_resume() const noexcept {}
 };
 
 /// Resumes on the first frame where the condition no longer holds.
 struct WaitWhile {
-  std::function<bool()> condition;
-  explicit WaitWhile(std::function<bool()> c) : condition(std::move(c)) {}
-  bool await_ready() const { return !condition(); }
-  void await_suspend(std::coroutine_handle<> h) const {
-    auto c = condition;
-    detail::SetWait(h, detail::WaitKind::Condition, 0, [c] { return !c(); });
+  explicit WaitWhile(std::function<bool()> condition) {
+    detail::StashCondition([c = std::move(condition)] { return !c(); });
   }
+  bool await_ready() const {
+    const bool ready = detail::StashedConditionHolds();
+    if (ready) detail::DropStashedCondition();
+    return ready;
+  }
+  void await_suspend(std::coroutine_handle<> h) const { detail::WaitForStashedCondition(h); }
   void await_resume() const noexcept {}
 };
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace hs::test {
 namespace {
 
@@ -46,6 +48,16 @@ class Waiter : public Component {
   Routine Until(const bool* flag) {
     co_await WaitUntil([flag] { return *flag; });
     marks.push_back("until");
+  }
+  Routine UntilShared(std::shared_ptr<bool> flag) {
+    // A condition that owns something: the awaiter must neither leak nor free it twice. (The
+    // lambdas are named locals: GCC 12 destroys temporaries of a co_await expression twice.)
+    auto set = [flag] { return *flag; };
+    co_await WaitUntil(set);
+    marks.push_back("shared");
+    auto unset = [flag] { return !*flag; };
+    co_await WaitWhile(unset);
+    marks.push_back("while");
   }
   Routine StopsItself() {
     marks.push_back("before");
@@ -135,6 +147,14 @@ TEST_F(RoutineTest, ConditionWaitAndSelfStop) {
   flag = true;
   engine.Tick();
   EXPECT_EQ(waiter->marks, std::vector<std::string>{"until"});
+  auto shared = std::make_shared<bool>(false);
+  waiter->marks.clear();
+  waiter->StartCoroutine(waiter->UntilShared(shared));
+  engine.RunFrames(3);
+  EXPECT_TRUE(waiter->marks.empty());
+  *shared = true;
+  engine.RunFrames(2);
+  EXPECT_EQ(waiter->marks, (std::vector<std::string>{"shared", "while"}));
   waiter->marks.clear();
   waiter->StartCoroutine(waiter->StopsItself());
   engine.RunFrames(3);
