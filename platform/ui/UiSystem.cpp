@@ -333,8 +333,9 @@ bool UiSystem::ClickObject(const std::string& path) {
   PointerDown(kReplayPointer, at);
   PointerUp(kReplayPointer, at);
   if (!reaches) {
-    LogError("UI",
-             Cat("the click on \"", path, "\" landed on ", hit ? "\"" + hit->go().Path() + "\"" : "nothing"));
+    // Built piecewise: GCC 12 warns falsely (-Wrestrict) about string + in this spot.
+    const std::string target = hit ? Cat("\"", hit->go().Path(), "\"") : std::string("nothing");
+    LogError("UI", Cat("the click on \"", path, "\" landed on ", target));
   }
   return reaches;
 }
