@@ -1,0 +1,65 @@
+// Moving platforms on the LevelPlatforms fixture (one physics step a frame).
+#include "level/MoveObjectByPoints.h"
+#include "tests/level/LevelTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace hs::test {
+namespace {
+
+TEST(LevelPlatform, OneWayPointGivesBackAndForth) {
+  LevelEngine le(LevelFixtureData());
+  ASSERT_TRUE(le.Load("LevelPlatforms"));
+  GameObject* shuttle = le.Object("Shuttle");
+  // Out to the way point, back to the start, out again; 1 s a leg at 2 units a second.
+  std::vector<double> turns;
+  bool out = true;
+  while (turns.size() < 3 && le.now() < 6.0) {
+    le.Frames(1);
+    const float x = shuttle->position().x;
+    if (out && x > 1.8f) {
+      turns.push_back(le.now());
+      out = false;
+    } else if (!out && x < 0.2f) {
+      turns.push_back(le.now());
+      out = true;
+    }
+    EXPECT_GT(x, -0.1f);
+    EXPECT_LT(x, 2.1f);
+  }
+  ASSERT_EQ(turns.size(), 3u);
+  EXPECT_NEAR(turns[1] - turns[0], 1.2, 0.2);
+  EXPECT_NEAR(turns[2] - turns[1], 1.2, 0.2);
+}
+
+TEST(LevelPlatform, ARestingPlatformCreepsUpAndRightEveryStep) {
+  LevelEngine le(LevelFixtureData());
+  ASSERT_TRUE(le.Load("LevelPlatforms"));
+  le.Frames(3);
+  auto* mover = le.Get<MoveObjectByPoints>("Resting");
+  ASSERT_TRUE(mover->inPont);
+  const Vec2 from = mover->go().position();
+  le.Frames(50);
+  const Vec2 moved = mover->go().position() - from;
+  EXPECT_NEAR(moved.x, 0.05f, 1e-4f);
+  EXPECT_NEAR(moved.y, 0.05f, 1e-4f);
+  EXPECT_EQ(mover->velocity, (Vec2{0.0f, 0.0f}));
+}
+
+class LevelPlatformIdle : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LevelPlatformIdle, WithoutWayPointsItNeverMoves) {
+  LevelEngine le(LevelFixtureData());
+  ASSERT_TRUE(le.Load("LevelPlatforms"));
+  GameObject* platform = le.Object(GetParam());
+  const Vec2 start = platform->position();
+  EXPECT_TRUE(platform->GetComponent<MoveObjectByPoints>()->points.empty());
+  le.Run(1.0);
+  EXPECT_EQ(platform->position(), start);
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelLists, LevelPlatformIdle, ::testing::Values("Still", "Lost"),
+                         [](const auto& p) { return std::string(p.param); });
+
+}  // namespace
+}  // namespace hs::test

@@ -1,0 +1,83 @@
+// The committed replays play through the real input path (swipes are touches) and give the
+// outcome their name promises: "*.win.json" a win with every flower, "*.lose.json" a popped blob.
+#include "tools/hs-level/LevelSim.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+namespace hs::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ReplayCase {
+  std::string file;   // file name in tests/level/replays
+  std::string level;  // the part before the first dot
+  bool win = false;
+  int fps = 60;
+};
+
+fs::path ReplayDir() { return fs::path(HS_TEST_FIXTURES) / "level" / "replays"; }
+
+std::vector<ReplayCase> CommittedReplays() {
+  std::vector<ReplayCase> out;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(ReplayDir(), ec)) {
+    const std::string name = entry.path().filename().string();
+    const bool win = name.ends_with(".win.json");
+    if (!win && !name.ends_with(".lose.json")) continue;
+    out.push_back({name, name.substr(0, name.find('.')), win, 60});
+  }
+  std::sort(out.begin(), out.end(), [](const ReplayCase& a, const ReplayCase& b) { return a.file < b.file; });
+  return out;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<ReplayCase>& info) {
+  std::string n = info.param.level + (info.param.win ? "_win_" : "_lose_") + std::to_string(info.param.fps);
+  std::replace_if(
+      n.begin(), n.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+  return n;
+}
+
+class LevelReplay : public ::testing::TestWithParam<ReplayCase> {};
+
+TEST_P(LevelReplay, GivesItsOutcome) {
+  const ReplayCase& c = GetParam();
+  std::ifstream in(ReplayDir() / c.file);
+  ASSERT_TRUE(in) << c.file;
+  const nlohmann::json replay = nlohmann::json::parse(in);
+  const LevelSim sim(HS_DATA_DIR, c.fps);
+  const SimResult r = sim.RunReplay(c.level, replay, 12.0, c.fps);
+  ASSERT_TRUE(r.loaded) << r.error;
+  if (c.win) {
+    EXPECT_TRUE(r.win) << c.file << " at " << c.fps << " fps";
+    EXPECT_FALSE(r.lose);
+    EXPECT_EQ(r.flowers, 3) << c.file << " at " << c.fps << " fps";
+  } else {
+    EXPECT_TRUE(r.lose) << c.file << " at " << c.fps << " fps";
+    EXPECT_FALSE(r.win);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelCommitted, LevelReplay, ::testing::ValuesIn(CommittedReplays()), CaseName);
+
+INSTANTIATE_TEST_SUITE_P(LevelFrameRates, LevelReplay,
+                         ::testing::Values(ReplayCase{"Level_1_1.win.json", "Level_1_1", true, 30},
+                                           ReplayCase{"Level_1_1.win.json", "Level_1_1", true, 144}),
+                         CaseName);
+
+TEST(LevelReplayFiles, EveryLevelWithAReplayHasAWin) {
+  const auto replays = CommittedReplays();
+  ASSERT_FALSE(replays.empty());
+  for (const auto& r : replays) {
+    const bool hasWin = std::any_of(replays.begin(), replays.end(),
+                                    [&](const ReplayCase& o) { return o.level == r.level && o.win; });
+    EXPECT_TRUE(hasWin) << r.level;
+  }
+}
+
+}  // namespace
+}  // namespace hs::test
