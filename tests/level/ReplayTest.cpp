@@ -1,5 +1,6 @@
 // The committed replays play through the real input path (swipes are touches) and give the
 // outcome their name promises: "*.win.json" a win with every flower, "*.lose.json" a popped blob.
+#include "platform/engine/Log.h"
 #include "tools/hs-level/LevelSim.h"
 
 #include <gtest/gtest.h>
@@ -49,8 +50,10 @@ TEST_P(LevelReplay, GivesItsOutcome) {
   std::ifstream in(ReplayDir() / c.file);
   ASSERT_TRUE(in) << c.file;
   const nlohmann::json replay = nlohmann::json::parse(in);
+  SetLogToStderr(false);
   const LevelSim sim(HS_DATA_DIR, c.fps);
   const SimResult r = sim.RunReplay(c.level, replay, 12.0, c.fps);
+  SetLogToStderr(true);
   ASSERT_TRUE(r.loaded) << r.error;
   if (c.win) {
     EXPECT_TRUE(r.win) << c.file << " at " << c.fps << " fps";

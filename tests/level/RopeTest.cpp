@@ -59,6 +59,21 @@ TEST(LevelRope, SixLinksEvenlyFromTheHookAndTheWeightHangsBelowTheSixth) {
   EXPECT_TRUE(hinges[0]->isLive());
 }
 
+TEST(LevelRope, HookAndWeightUnderAUnitApartGiveNoRope) {
+  LevelEngine le(LevelFixtureData());
+  ASSERT_TRUE(le.Load("LevelShortRope"));
+  le.Frames(2);
+  auto* rope = le.Get<RopeCreator>("Rope");
+  EXPECT_EQ(rope->links, 0);
+  ASSERT_EQ(rope->chain.size(), 1u);
+  EXPECT_EQ(rope->lr->positionCount(), 1);
+  GameObject* bob = le.Object("Bob");
+  EXPECT_TRUE(bob->GetComponent<Weight>()->rgbodies.empty());
+  EXPECT_TRUE(bob->GetComponents<HingeJoint2D>().empty());
+  le.Run(0.5);
+  EXPECT_LT(bob->position().y, 1.5f);  // nothing holds it
+}
+
 struct CutCase {
   const char* name;
   size_t link;        // index in the chain (0 is the hook)

@@ -29,6 +29,10 @@ TEST(LevelSolver, SaysNoSolutionWhenTheGirlIsWalledOff) {
   const LevelFacts facts = sim.Inspect("LevelWalled");
   ASSERT_TRUE(facts.loaded) << facts.error;
   ASSERT_EQ(facts.ropes, std::vector<std::string>{"Rope"});
+  // The rope does cut; the Boy drops onto the spikes.
+  const SimResult dropped = sim.Run("LevelWalled", {{"Rope", 0.5}});
+  ASSERT_EQ(dropped.cuts.size(), 1u);
+  EXPECT_TRUE(dropped.lose);
   const Solution s = Solve(sim, "LevelWalled");
   EXPECT_FALSE(s.found);
   EXPECT_FALSE(s.result.win);

@@ -4,6 +4,7 @@
 #include "level/Chain.h"
 #include "level/Universe.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Physics2D.h"
 #include "tests/level/LevelTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(LevelSwipeTest, ATouchThatBeganOrRestsNeverCuts) {
+  // A segment of no length on the link does hit it, so a touch that began or rests there would
+  // cut if it were taken for a moving one.
+  RaycastHit2D probe[3];
+  ASSERT_GT(Physics2D::LinecastNonAlloc({-0.3f, 0.0f}, {-0.3f, 0.0f}, Physics2D::kAllLayers, probe, 3), 0);
   const Vec2 onLink = Input::WorldToScreen({-0.3f, 0.0f});
   Input::FeedTouchDown(3, onLink);
   le.Frames(1);
