@@ -562,36 +562,6 @@ class Parser {
   AnimatorController& c_;
 };
 
-// "data/anim/X.json" when the data folder is the game's own (or a fixture's "…/data"), so that
-// messages read the same wherever the program runs; the full path otherwise.
-std::string DisplayPath(const Engine& engine, const std::string& relative) {
-  const std::string& dir = engine.dataDir();
-  const bool isData = dir.size() >= 4 && dir.compare(dir.size() - 4, 4, "data") == 0;
-  return isData ? "data/" + relative : dir + "/" + relative;
-}
-
-Json ReadFile(const std::string& full, const std::string& shown) {
-  std::ifstream in(full, std::ios::binary);
-  if (!in) throw LoadError(shown + ": file not found");
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  const std::string text = buffer.str();
-  try {
-    return Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    size_t line = 1, col = 1;
-    for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        col = 1;
-      } else {
-        ++col;
-      }
-    }
-    throw LoadError(Cat(shown, ": malformed JSON at line ", line, ", column ", col));
-  }
-}
-
 struct Cache {
   std::map<std::string, std::shared_ptr<const AnimatorController>> byFile;  // nullptr: failed
 };
@@ -614,7 +584,7 @@ std::shared_ptr<AnimatorController> ParseAnimatorController(const Json& data, co
 std::shared_ptr<const AnimatorController> LoadAnimatorController(const Engine& engine,
                                                                  const std::string& name) {
   const std::string rel = "anim/" + name + ".json";
-  const std::string shown = DisplayPath(engine, rel);
+  const std::string shown = SceneLoader::DisplayPath(engine, rel);
   const std::string full = engine.dataDir() + "/" + rel;
   // Main thread only, like all game logic. Failures are kept too, so a bad file is reported
   // once however many objects use it.
@@ -624,7 +594,7 @@ std::shared_ptr<const AnimatorController> LoadAnimatorController(const Engine& e
   try {
     // Scene data names the file; it must stay inside data/anim/.
     if (!SceneLoader::IsSafeName(name)) throw LoadError(Cat(shown, ": bad controller name \"", name, "\""));
-    result = ParseAnimatorController(ReadFile(full, shown), shown);
+    result = ParseAnimatorController(SceneLoader::ReadDataJson(engine, rel), shown);
   } catch (const LoadError& err) {
     LogError("ANIM", err.what());
   }

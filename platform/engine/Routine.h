@@ -129,9 +129,8 @@ void WaitForStashedCondition(std::coroutine_handle<> leaf);
 void DropStashedCondition();
 }  // namespace detail
 
-/// Resumes on the first frame (checked after Update) where the condition holds.
-struct WaitUntil {
-  explicit WaitUntil(std::function<bool()> condition) { detail::StashCondition(std::move(condition)); }
+/// The part the two condition waits share: the condition itself is stashed, not owned.
+struct StashedConditionWait {
   bool await_ready() const {
     const bool ready = detail::StashedConditionHolds();
     if (ready) detail::DropStashedCondition();
@@ -141,18 +140,16 @@ struct WaitUntil {
   void await_resume() const noexcept {}
 };
 
+/// Resumes on the first frame (checked after Update) where the condition holds.
+struct WaitUntil : StashedConditionWait {
+  explicit WaitUntil(std::function<bool()> condition) { detail::StashCondition(std::move(condition)); }
+};
+
 /// Resumes on the first frame where the condition no longer holds.
-struct WaitWhile {
+struct WaitWhile : StashedConditionWait {
   explicit WaitWhile(std::function<bool()> condition) {
     detail::StashCondition([c = std::move(condition)] { return !c(); });
   }
-  bool await_ready() const {
-    const bool ready = detail::StashedConditionHolds();
-    if (ready) detail::DropStashedCondition();
-    return ready;
-  }
-  void await_suspend(std::coroutine_handle<> h) const { detail::WaitForStashedCondition(h); }
-  void await_resume() const noexcept {}
 };
 
 }  // namespace hs

@@ -38,15 +38,22 @@ namespace {
 constexpr int kMaxPrefabDepth = 16;
 
 std::string DisplayPath(const Engine& engine, const std::string& relative) {
+  return SceneLoader::DisplayPath(engine, relative);
+}
+
+std::string FullPath(const Engine& engine, const std::string& relative) { return engine.dataDir() + "/" + relative; }
+
+Json ReadJson(const Engine& engine, const std::string& relative) { return SceneLoader::ReadDataJson(engine, relative); }
+
+}  // namespace
+
+std::string SceneLoader::DisplayPath(const Engine& engine, const std::string& relative) {
   const std::string& dir = engine.dataDir();
   const bool isData = dir.size() >= 4 && dir.compare(dir.size() - 4, 4, "data") == 0;
   return isData ? "data/" + relative : dir + "/" + relative;
 }
 
-std::string FullPath(const Engine& engine, const std::string& relative) { return engine.dataDir() + "/" + relative; }
-
-/// Reads and parses a JSON file; throws LoadError with a one-line message.
-Json ReadJson(const Engine& engine, const std::string& relative) {
+Json SceneLoader::ReadDataJson(const Engine& engine, const std::string& relative) {
   const std::string shown = DisplayPath(engine, relative);
   std::ifstream in(FullPath(engine, relative), std::ios::binary);
   if (!in) throw LoadError(shown + ": file not found");
@@ -68,6 +75,8 @@ Json ReadJson(const Engine& engine, const std::string& relative) {
     throw LoadError(Cat(shown, ": malformed JSON at line ", line, ", column ", col > 1 ? col - 1 : 1));
   }
 }
+
+namespace {
 
 struct PrefabCache {
   std::map<std::string, std::shared_ptr<const Json>> expanded;

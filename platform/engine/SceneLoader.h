@@ -40,6 +40,12 @@ class SceneLoader final {
   static std::string ScenePath(const Engine& engine, const std::string& name);
   /// A scene or prefab name is a plain file name: no folders, no "..".
   static bool IsSafeName(const std::string& name);
+  /// How a data file is named in messages: "data/anim/X.json" when the data folder is the game's
+  /// own (or a fixture's ".../data"), so lines read the same wherever the program runs.
+  static std::string DisplayPath(const Engine& engine, const std::string& relative);
+  /// Reads and parses dataDir/relative; throws LoadError with one line ("…: malformed JSON at
+  /// line 3, column 7", "…: file not found").
+  static nlohmann::json ReadDataJson(const Engine& engine, const std::string& relative);
 };
 
 }  // namespace hs
