@@ -87,6 +87,19 @@ TEST_F(LevelSwipeTest, ATouchThatBeganOrRestsNeverCuts) {
   EXPECT_TRUE(le.Events("cut").empty());
 }
 
+TEST_F(LevelSwipeTest, TwoFingersMovingTogetherEachCut) {
+  Input::FeedTouchDown(1, Input::WorldToScreen({-0.9f, 1.0f}));
+  Input::FeedTouchDown(2, Input::WorldToScreen({0.9f, 1.0f}));
+  le.Frames(1);
+  Input::FeedTouchMove(1, Input::WorldToScreen({-0.9f, -1.0f}));
+  Input::FeedTouchMove(2, Input::WorldToScreen({0.9f, -1.0f}));
+  le.Frames(1);
+  EXPECT_EQ(CutLinks(le), (std::vector<std::string>{"Link1", "Link4"}));
+  Input::FeedTouchUp(1, Input::WorldToScreen({-0.9f, -1.0f}));
+  Input::FeedTouchUp(2, Input::WorldToScreen({0.9f, -1.0f}));
+  le.Frames(2);
+}
+
 TEST_F(LevelSwipeTest, AHitOnTheLinksLayerThatIsNoLinkStillMarksTheFirstCut) {
   Swipe(le, {-1.0f, 2.0f}, {1.0f, 2.0f});
   EXPECT_TRUE(u->isCutedFirstTime);
