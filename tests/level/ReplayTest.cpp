@@ -72,6 +72,44 @@ INSTANTIATE_TEST_SUITE_P(LevelFrameRates, LevelReplay,
                                            ReplayCase{"Level_1_1.win.json", "Level_1_1", true, 144}),
                          CaseName);
 
+// Physics runs on its fixed step whatever the display does: the same replay at 30, 60 and 144
+// frames a second gives the same outcome events in the same order. Touches are sampled once a
+// frame, so at 30 fps a swipe can register a frame later and a swing carries that on (about a
+// tenth of a second by the time Level_1_6's Boy reaches the portal). From 60 fps up they agree
+// within a frame plus a physics step: events are stamped with the time of the frame whose steps
+// found them.
+TEST(LevelReplayFrameRates, SameEventsInTheSameOrderAtEveryRate) {
+  for (const char* level : {"Level_1_2", "Level_1_6"}) {
+    std::ifstream in(ReplayDir() / (std::string(level) + ".win.json"));
+    ASSERT_TRUE(in) << level;
+    const nlohmann::json replay = nlohmann::json::parse(in);
+    SetLogToStderr(false);
+    std::vector<std::vector<std::pair<double, std::string>>> runs;
+    for (int fps : {30, 60, 144}) {
+      const SimResult r = LevelSim(HS_DATA_DIR, fps).RunReplay(level, replay, 12.0, fps);
+      ASSERT_TRUE(r.win) << level << " at " << fps;
+      std::vector<std::pair<double, std::string>> events;
+      for (const auto& e : r.events) {
+        const size_t space = e.find(' ');
+        events.emplace_back(std::stod(e.substr(0, space)), e.substr(space + 1));
+      }
+      runs.push_back(events);
+    }
+    SetLogToStderr(true);
+    for (size_t k = 1; k < runs.size(); ++k) {
+      ASSERT_EQ(runs[k].size(), runs[0].size()) << level;
+      // k == 1 compares 60 with 30, k == 2 compares 144 with 60.
+      for (size_t i = 0; i < runs[0].size(); ++i) {
+        EXPECT_EQ(runs[k][i].second, runs[0][i].second) << level << " event " << i;
+        // runs: 30, 60, 144 fps. 144 against 60 within a 60 fps frame; 30 against 60 looser.
+        const double tolerance = k == 2 ? 1.0 / 60.0 + 0.02 + 1e-6 : 0.15;
+        const size_t ref = k == 2 ? 1 : 0;
+        EXPECT_NEAR(runs[k][i].first, runs[ref][i].first, tolerance) << level << " " << runs[0][i].second;
+      }
+    }
+  }
+}
+
 TEST(LevelReplayFiles, EveryLevelWithAReplayHasAWin) {
   const auto replays = CommittedReplays();
   ASSERT_FALSE(replays.empty());

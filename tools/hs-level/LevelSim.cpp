@@ -207,6 +207,12 @@ SimResult LevelSim::RunReplay(const std::string& level, const nlohmann::json& re
         const auto& all = events.events();
         for (; seen < all.size(); ++seen) {
           const std::string& kind = all[seen]["kind"].get_ref<const std::string&>();
+          if (kind == "cut" || kind == "collect" || kind == "teleport" || kind == "connect" || kind == "win" ||
+              kind == "pop" || kind == "lose") {
+            char stamp[32];
+            std::snprintf(stamp, sizeof stamp, "%.4f ", all[seen]["t"].get<double>());
+            result.events.push_back(stamp + kind);
+          }
           if (kind == "win" && !result.win && !result.lose) {
             result.win = true;
             result.winAt = e.time().time;

@@ -57,7 +57,8 @@ class LevelSim final {
   LevelFacts Inspect(const std::string& level) const;
   /// Plays the level with the cuts, until an outcome settles or `horizon` seconds pass the last cut.
   SimResult Run(const std::string& level, const std::vector<PlannedCut>& cuts, double horizon = 6.0) const;
-  /// Plays the level through the real input path with a replay document (swipes and all).
+  /// Plays the level through the real input path with a replay document (swipes and all);
+  /// `events` then lists the outcome events as "<game seconds> <kind>".
   SimResult RunReplay(const std::string& level, const nlohmann::json& replay, double seconds, int fps) const;
   /// Turns recorded cuts into a replay document of world-space swipes across each cut link;
   /// `shift` moves every swipe in time.
