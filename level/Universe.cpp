@@ -82,7 +82,9 @@ void Universe::Start() {
     }
     if (gm->currentLevel != 0) {
       // The analytics service reports these; the event log always has them.
-      EventLog::Emit("level_started", {{"stage", gm->currentStage}, {"level", gm->currentLevel}});
+      EventLog::Emit("level_started", {{"stage", gm->currentStage},
+                                       {"level", gm->currentLevel},
+                                       {"scene", go().scene() ? go().scene()->name() : std::string()}});
     }
   } else {
     if (cam) cam->SetClearFlags(CameraClearFlags::SolidColor);
