@@ -46,6 +46,8 @@ void EventLog::Close() {
 bool EventLog::Enabled() { return S().file != nullptr || !S().listeners.empty(); }
 
 void EventLog::SetClock(long long frame, double gameTime) {
+  // Once a frame: what a crashed or killed run wrote is on disk up to its last whole frame.
+  if (S().file && frame != S().frame) std::fflush(S().file);
   S().frame = frame;
   S().time = gameTime;
 }

@@ -11,6 +11,8 @@
 #include "platform/ui/UiSystem.h"
 #include "tests/core/CoreTestSupport.h"
 
+#include "level/Universe.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -122,6 +124,34 @@ TEST_F(StartUpTest, PlayTakesANewPlayerIntoTheFirstLevelBehindTheShutter) {
   EXPECT_EQ(GameManager::instance->currentLevel, 1);
   EXPECT_FALSE(MenuManager::instance->mainMenu->onScene);
   EXPECT_EQ(run.engine().scenes().GetActiveScene()->name(), "Level_1_1");
+}
+
+TEST_F(StartUpTest, ALossInTheFullGameRestartsTheLevelBehindTheShutter) {
+  GameRun run;
+  run.engine().RunSeconds(3.0);
+  auto* ui = run.engine().GetSystem<UiSystem>();
+  ASSERT_NE(ui, nullptr);
+  ASSERT_TRUE(ui->ClickObject("Canvas/MainMenu/Play"));
+  run.engine().RunSeconds(2.0);
+  ASSERT_TRUE(Universe::instance);
+  const Universe* first = Universe::instance.get();
+  capture.recorder().Clear();
+  Universe::instance->isLose = true;  // what the burst of a popped blob does
+  run.engine().RunSeconds(2.0);
+  const EventRecorder& r = capture.recorder();
+  const long lose = Index(r, "lose", "", "");
+  const long closed = Index(r, "shutter", "state", "closed");
+  const long unloaded = Index(r, "scene_unloaded", "scene", "Level_1_1");
+  const long reloaded = Index(r, "scene_loaded", "scene", "Level_1_1");
+  ASSERT_GE(closed, 0) << "a loss closes the shutter";
+  EXPECT_LT(lose, closed);
+  EXPECT_GT(unloaded, closed) << "the level goes only once the screen is covered";
+  EXPECT_GT(reloaded, unloaded) << "and comes back fresh";
+  EXPECT_GT(Index(r, "shutter", "state", "open"), reloaded);
+  ASSERT_TRUE(Universe::instance);
+  EXPECT_NE(Universe::instance.get(), first);
+  EXPECT_FALSE(Universe::instance->isLose);
+  EXPECT_EQ(GameManager::instance->countOfRestarts, 1);
 }
 
 class TempFolder {

@@ -2,8 +2,11 @@
 // cannot be won.
 #include "tests/level/LevelTestSupport.h"
 #include "tools/hs-level/Solver.h"
+#include "tools/hs-level/Validate.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace hs::test {
 namespace {
@@ -37,6 +40,31 @@ TEST(LevelSolver, SaysNoSolutionWhenTheGirlIsWalledOff) {
   EXPECT_FALSE(s.found);
   EXPECT_FALSE(s.result.win);
   EXPECT_GT(s.simulations, 1);
+}
+
+// Every shipped level passes the validator (what "hs-level validate" checks).
+TEST(LevelValidate, ShippedLevelsAreSound) {
+  const auto levels = ShippedLevels(HS_DATA_DIR);
+  ASSERT_GE(levels.size(), 6u);
+  for (const auto& level : levels) EXPECT_EQ(ValidateLevel(HS_DATA_DIR, level), std::vector<std::string>{}) << level;
+}
+
+// A level with faults gets one line for each.
+TEST(LevelValidate, FaultsAreNamed) {
+  EXPECT_EQ(ValidateLevel(LevelFixtureData(), "LevelWalled"), std::vector<std::string>{});
+  const auto faults = ValidateLevel(LevelFixtureData(), "LevelFaulty");
+  auto has = [&](const std::string& part) {
+    return std::any_of(faults.begin(), faults.end(), [&](const std::string& f) { return f.find(part) != std::string::npos; });
+  };
+  EXPECT_TRUE(has("no object \"NoHook\"")) << "an unresolved reference";
+  EXPECT_TRUE(has("no object tagged \"Girl\""));
+  EXPECT_TRUE(has("must be named \"BlobBoy\""));
+  EXPECT_TRUE(has("no camera with a Universe"));
+  EXPECT_TRUE(has("no InputManager"));
+  EXPECT_TRUE(has("more than three flowers (4)"));
+  const auto missing = ValidateLevel(HS_DATA_DIR, "Level_9_99");
+  ASSERT_FALSE(missing.empty());
+  EXPECT_NE(missing[0].find("Level_9_99"), std::string::npos) << missing[0];
 }
 
 }  // namespace
