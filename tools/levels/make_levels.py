@@ -56,7 +56,10 @@ def level(name, objects, wind=None, rain=False, hint=None, backdrop=1):
     camera = {"prefab": "LevelCamera", "components": [universe],
               "children": [{"name": "Backdrop", "components": [
                   {"type": "SpriteRenderer", "sprite": "backgrounds/world%d.svg" % backdrop}]}]}
-    objs = [camera, {"prefab": "SwipeInput"}] + objects
+    # The level's own sound manager: in the full game the main scene's manager is already there
+    # and this copy removes itself; a level opened on its own plays its sounds through it.
+    sound = {"prefab": "SoundManager", "components": [{"type": "SoundManager", "startMusic": "stage1music"}]}
+    objs = [camera, {"prefab": "SwipeInput"}, sound] + objects
     if hint:
         objs.append(obj("Hint", "Hint", hint[0], hint[1]))
     if rain:
