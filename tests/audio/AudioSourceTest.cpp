@@ -15,7 +15,7 @@ namespace hs {
 namespace {
 
 using testing::TempDir;
-using testing::WavSpec;
+using testing::WavFormat;
 using testing::WriteTestWav;
 
 class AudioSourceTest : public ::testing::Test {

@@ -10,14 +10,14 @@ namespace hs {
 namespace {
 
 using testing::TempDir;
-using testing::WavSpec;
+using testing::WavFormat;
 using testing::WriteTestWav;
 
 TEST(WavInfo, ReadsFormatAndLength) {
   TempDir dir("wavinfo");
   struct Case {
     const char* name;
-    WavSpec spec;
+    WavFormat format;
     long long frames;
   };
   const Case cases[] = {
@@ -29,15 +29,15 @@ TEST(WavInfo, ReadsFormatAndLength) {
   };
   for (const Case& c : cases) {
     const auto path = dir.path() / (std::string(c.name) + ".wav");
-    WriteTestWav(path, c.spec);
+    WriteTestWav(path, c.format);
     WavInfo info;
     std::string error;
     ASSERT_TRUE(ReadWavInfo(path.string(), info, error)) << c.name << ": " << error;
-    EXPECT_EQ(info.sampleRate, c.spec.sampleRate) << c.name;
-    EXPECT_EQ(info.channels, c.spec.channels) << c.name;
+    EXPECT_EQ(info.sampleRate, c.format.sampleRate) << c.name;
+    EXPECT_EQ(info.channels, c.format.channels) << c.name;
     EXPECT_EQ(info.bitsPerSample, 16) << c.name;
     EXPECT_EQ(info.frames, c.frames) << c.name;
-    EXPECT_DOUBLE_EQ(info.seconds(), static_cast<double>(c.frames) / c.spec.sampleRate) << c.name;
+    EXPECT_DOUBLE_EQ(info.seconds(), static_cast<double>(c.frames) / c.format.sampleRate) << c.name;
   }
 }
 
