@@ -112,7 +112,8 @@ void Universe::Autorate() {
 
 void Universe::Update() {
   CheckWin();
-  if (standAlone() && Input::GetKey("R")) Restart();
+  // The press, not the hold: a held key would reload the level on every frame it stays down.
+  if (standAlone() && Input::GetKeyDown("R")) Restart();
 }
 
 void Universe::CheckWin() {
@@ -163,7 +164,7 @@ void Universe::Restart() {
   const std::string name = active->name();
   if (engine().scenes().IsLoaded(name)) engine().scenes().UnloadSceneAsync(name);
   engine().scenes().LoadScene(name, LoadSceneMode::Single);
-  isCheking = true;  // one restart per attempt, even while R is held for several frames
+  isCheking = true;  // the attempt is over: no outcome is acted on while the reload completes
 }
 
 void Universe::CutedFirstTime() {
