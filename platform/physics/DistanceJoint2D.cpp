@@ -28,15 +28,9 @@ void DistanceJoint2D::SetMaxDistanceOnly(bool on) {
 }
 
 b2Joint* DistanceJoint2D::Create(b2World& world, const Build& build) {
-  if (autoConfigureDistance_) distance_ = Vec2::Distance(build.worldA, build.worldB);
-  const float length = std::max(std::isfinite(distance_) ? distance_ : 0.0f, b2_linearSlop);
   b2DistanceJointDef d;
-  d.bodyA = build.a;
-  d.bodyB = build.b;
-  d.localAnchorA.Set(build.localA.x, build.localA.y);
-  d.localAnchorB.Set(build.localB.x, build.localB.y);
-  d.collideConnected = enableCollision();
-  d.length = length;
+  FillDistanceDef(d, build, distance_, autoConfigureDistance_);
+  const float length = d.length;
   // Without stiffness, a gap between the two limits is slack: a rope that only stops stretching.
   d.minLength = maxDistanceOnly_ ? 0.0f : length;
   d.maxLength = length;

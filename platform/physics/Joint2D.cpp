@@ -4,6 +4,11 @@
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/physics/SoftBody.h"
 
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+
 namespace hs {
 
 namespace {
@@ -123,6 +128,16 @@ Vec2 Joint2D::ComputeConnectedAnchor() const {
   const Vec2 world = WorldAnchor();
   const Rigidbody2D* other = connectedBody_.get();
   return other ? other->gameObject()->InverseTransformPoint(world) : world;
+}
+
+void Joint2D::FillDistanceDef(b2DistanceJointDef& d, const Build& build, float& distance, bool automatic) const {
+  if (automatic) distance = Vec2::Distance(build.worldA, build.worldB);
+  d.bodyA = build.a;
+  d.bodyB = build.b;
+  d.localAnchorA.Set(build.localA.x, build.localA.y);
+  d.localAnchorB.Set(build.localB.x, build.localB.y);
+  d.collideConnected = enableCollision();
+  d.length = std::max(std::isfinite(distance) ? distance : 0.0f, b2_linearSlop);
 }
 
 }  // namespace hs

@@ -16,6 +16,7 @@
 class b2Body;
 class b2Joint;
 class b2World;
+struct b2DistanceJointDef;
 
 namespace hs {
 
@@ -70,6 +71,9 @@ class Joint2D : public Component {
   };
   /// Creates the Box2D joint.
   virtual b2Joint* Create(b2World& world, const Build& build) = 0;
+  /// Fills the parts distance and spring joints share: bodies, anchors, collision, and the length
+  /// (`distance`, or the anchors' distance now when `automatic`, which is also stored back).
+  void FillDistanceDef(b2DistanceJointDef& d, const Build& build, float& distance, bool automatic) const;
 
  private:
   friend class PhysicsWorld;

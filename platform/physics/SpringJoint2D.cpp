@@ -39,15 +39,9 @@ void SpringJoint2D::SetDampingRatio(float ratio) {
 }
 
 b2Joint* SpringJoint2D::Create(b2World& world, const Build& build) {
-  if (autoConfigureDistance_) distance_ = Vec2::Distance(build.worldA, build.worldB);
-  const float length = std::max(std::isfinite(distance_) ? distance_ : 0.0f, b2_linearSlop);
   b2DistanceJointDef d;
-  d.bodyA = build.a;
-  d.bodyB = build.b;
-  d.localAnchorA.Set(build.localA.x, build.localA.y);
-  d.localAnchorB.Set(build.localB.x, build.localB.y);
-  d.collideConnected = enableCollision();
-  d.length = length;
+  FillDistanceDef(d, build, distance_, autoConfigureDistance_);
+  const float length = d.length;
   const float hz = std::isfinite(frequency_) ? frequency_ : 0.0f;
   if (hz > 0.0f) {
     d.minLength = 0.0f;
