@@ -1,5 +1,6 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include "platform/physics/Box2DConvert.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Settings.h"
 #include "platform/physics/Collider2D.h"
@@ -21,23 +22,11 @@ namespace {
 constexpr float kMoveTolerance = 1e-4f;
 constexpr float kTurnTolerance = 1e-3f;
 
-b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
-Vec2 FromB2(const b2Vec2& v) { return {v.x, v.y}; }
 bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 Collider2D* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
 bool Moved(Vec2 now, Vec2 then, float rotNow, float rotThen) {
   return std::fabs(now.x - then.x) > kMoveTolerance || std::fabs(now.y - then.y) > kMoveTolerance ||
          std::fabs(rotNow - rotThen) > kTurnTolerance;
-}
-b2BodyType ToB2(RigidbodyType2D t) {
-  switch (t) {
-    case RigidbodyType2D::Kinematic:
-      return b2_kinematicBody;
-    case RigidbodyType2D::Static:
-      return b2_staticBody;
-    default:
-      return b2_dynamicBody;
-  }
 }
 // Box2D leaves sleeping neighbours asleep when a body or shape they lean on goes away: wake them,
 // or a weight would hang from a rope that is no longer there.

@@ -1,24 +1,12 @@
 #include "platform/physics/Rigidbody2D.h"
 
+#include "platform/physics/Box2DConvert.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/SoftBody.h"
 
 #include <box2d/box2d.h>
 
 namespace hs {
-
-namespace {
-b2BodyType ToB2(RigidbodyType2D t) {
-  switch (t) {
-    case RigidbodyType2D::Kinematic:
-      return b2_kinematicBody;
-    case RigidbodyType2D::Static:
-      return b2_staticBody;
-    default:
-      return b2_dynamicBody;
-  }
-}
-}  // namespace
 
 void Rigidbody2D::Reflect(TypeBuilder<Rigidbody2D>& t) {
   t.Field("bodyType", &Rigidbody2D::bodyType_);

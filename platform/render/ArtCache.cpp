@@ -54,6 +54,17 @@ Vec2 SvgSize(const std::string& text) {
   return {SvgAttribute(tag, "width"), SvgAttribute(tag, "height")};
 }
 
+/// Turns a surface into a smooth, blended texture and frees the surface (also when it fails).
+SDL_Texture* ToTexture(SDL_Renderer* renderer, SDL_Surface* s) {
+  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, s);
+  SDL_FreeSurface(s);
+  if (t) {
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  }
+  return t;
+}
+
 }  // namespace
 
 bool IsSafeArtPath(const std::string& path) {
@@ -173,25 +184,13 @@ SDL_Texture* ArtCache::Rasterise(const std::string& path, const ArtInfo& info, i
     return nullptr;
   }
   ++rasterisations_;
-  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
-  SDL_FreeSurface(s);
-  if (t) {
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-  }
-  return t;
+  return ToTexture(renderer_, s);
 }
 
 SDL_Texture* ArtCache::LoadPng(const std::string& path) {
   SDL_Surface* s = IMG_Load((artDir_ + "/" + path).c_str());
   if (!s) return nullptr;
-  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
-  SDL_FreeSurface(s);
-  if (t) {
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-  }
-  return t;
+  return ToTexture(renderer_, s);
 }
 
 SDL_Texture* ArtCache::Placeholder() {
@@ -226,12 +225,7 @@ SDL_Texture* ArtCache::SoftDot() {
           SDL_MapRGBA(s->format, 255, 255, 255, static_cast<uint8_t>(a * a * 255.0f));
     }
   }
-  softDot_ = SDL_CreateTextureFromSurface(renderer_, s);
-  SDL_FreeSurface(s);
-  if (softDot_) {
-    SDL_SetTextureBlendMode(softDot_, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(softDot_, SDL_ScaleModeLinear);
-  }
+  softDot_ = ToTexture(renderer_, s);
   return softDot_;
 }
 
