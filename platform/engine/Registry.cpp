@@ -162,7 +162,7 @@ double ReadNumber(const Json& j, double lo, double hi, LoadContext& ctx) {
   if (!j.is_number()) ctx.Fail("expected a number");
   double v = 0;
   std::string expected;
-  if (!JsonToNumber(j, lo, hi, v, expected)) ctx.Fail("expected a finite number");
+  if (!JsonToNumber(j, lo, hi, v, expected)) ctx.Fail(expected);
   return v;
 }
 

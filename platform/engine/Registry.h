@@ -122,6 +122,17 @@ struct TypeInfo {
 
 // --- argument conversion for registered methods ---
 namespace detail {
+long long ReadWholeNumber(const Json& j, long long lo, long long hi, LoadContext& ctx);
+double ReadNumber(const Json& j, double lo, double hi, LoadContext& ctx);
+/// Whole numbers for integer fields, any number for float fields, within [lo, hi].
+template <typename M>
+M ReadInRange(const Json& j, double lo, double hi, LoadContext& ctx) {
+  if constexpr (std::is_integral_v<M>) {
+    return static_cast<M>(ReadWholeNumber(j, static_cast<long long>(lo), static_cast<long long>(hi), ctx));
+  } else {
+    return static_cast<M>(ReadNumber(j, lo, hi, ctx));
+  }
+}
 /// A method argument as a whole number or a float; 0 (and one log line) when it does not fit.
 long long ArgWhole(const Json& j);
 double ArgFloat(const Json& j, double limit);
@@ -168,6 +179,16 @@ class TypeBuilder {
     static_assert(std::is_base_of_v<Owner, T>);
     info_.fields.push_back(FieldInfo{std::move(name), [member](Component& c, const Json& j, LoadContext& ctx) {
                                        FieldCodec<M>::Read(j, static_cast<T&>(c).*member, ctx);
+                                     }});
+    return *this;
+  }
+  /// A number field that data may only set within [lo, hi] (a bad value stops the load).
+  template <typename Owner, typename M>
+    requires std::is_arithmetic_v<M>
+  TypeBuilder& Field(std::string name, M Owner::*member, double lo, double hi) {
+    static_assert(std::is_base_of_v<Owner, T>);
+    info_.fields.push_back(FieldInfo{std::move(name), [member, lo, hi](Component& c, const Json& j, LoadContext& ctx) {
+                                       static_cast<T&>(c).*member = detail::ReadInRange<M>(j, lo, hi, ctx);
                                      }});
     return *this;
   }
@@ -240,6 +261,15 @@ class StructBuilder {
     });
     return *this;
   }
+  /// A number field that data may only set within [lo, hi].
+  template <typename M>
+    requires std::is_arithmetic_v<M>
+  StructBuilder& Field(std::string name, M S::*member, double lo, double hi) {
+    fields_.emplace_back(std::move(name), [member, lo, hi](S& s, const Json& j, LoadContext& ctx) {
+      s.*member = detail::ReadInRange<M>(j, lo, hi, ctx);
+    });
+    return *this;
+  }
   std::vector<std::pair<std::string, std::function<void(S&, const Json&, LoadContext&)>>> fields_;
 };
 
@@ -306,9 +336,7 @@ struct FieldCodec<bool> {
 };
 
 namespace detail {
-/// Range-checked readers behind the number and enumeration codecs (fail through ctx).
-long long ReadWholeNumber(const Json& j, long long lo, long long hi, LoadContext& ctx);
-double ReadNumber(const Json& j, double lo, double hi, LoadContext& ctx);
+/// The enumeration codec's reader: a registered name or number (fails through ctx).
 int ReadEnumValue(const Json& j, std::type_index type, long long lo, long long hi, LoadContext& ctx);
 }  // namespace detail
 
