@@ -79,9 +79,11 @@ class LimitedSax {
     --depth_;
     return dom_.end_array();
   }
-  bool parse_error(std::size_t byte, const std::string& /*token*/, const nlohmann::detail::exception& ex) {
+  bool parse_error(std::size_t byte, const std::string& token, const nlohmann::detail::exception& ex) {
     failedAt_ = byte;
     outOfRange_ = ex.id == 406;  // "number overflow": 1e400 and the like
+    // The parser has read one character past the number; point at its first digit instead.
+    if (outOfRange_ && token.size() < byte) failedAt_ = byte - token.size() + 1;
     return false;
   }
 
