@@ -6,7 +6,9 @@
 #include "platform/engine/SceneLoader.h"
 #include "platform/engine/Settings.h"
 
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 
 namespace hs {
 
@@ -149,6 +151,42 @@ double ArgFloat(const Json& j, double limit) {
   if (std::isfinite(d) && std::fabs(d) <= limit) return d;
   LogError("ACTIONS", Cat("argument ", j.dump(), " does not fit a number; 0 is passed"));
   return 0.0;
+}
+
+int ArgEnum(const Json& j, std::type_index type) {
+  const auto* names = EnumNames::Get(type);
+  long long v = 0;
+  std::string expected;
+  if (j.is_boolean()) return j.get<bool>() ? 1 : 0;
+  if (j.is_string() && names) {
+    for (const auto& [n, value] : *names) {
+      if (n == j.get<std::string>()) return value;
+    }
+  }
+  if (j.is_string()) {
+    // Numbers written as text, as arguments always allowed.
+    const std::string& text = j.get<std::string>();
+    char* end = nullptr;
+    const long long parsed = std::strtoll(text.c_str(), &end, 10);
+    if (!text.empty() && *end == '\0' && parsed >= INT_MIN && parsed <= INT_MAX) v = parsed;
+    else if (!text.empty()) {
+      LogError("ACTIONS", Cat("argument ", j.dump(), " names no value; 0 is passed"));
+      return 0;
+    }
+  } else if (j.is_number()) {
+    if (!JsonToInteger(j, INT_MIN, INT_MAX, v, expected)) {
+      LogError("ACTIONS", Cat("argument ", j.dump(), " names no value; 0 is passed"));
+      return 0;
+    }
+  } else {
+    return 0;
+  }
+  if (!names) return static_cast<int>(v);
+  for (const auto& [n, value] : *names) {
+    if (value == v) return value;
+  }
+  LogError("ACTIONS", Cat("argument ", j.dump(), " names no value; 0 is passed"));
+  return 0;
 }
 
 long long ReadWholeNumber(const Json& j, long long lo, long long hi, LoadContext& ctx) {

@@ -136,6 +136,9 @@ M ReadInRange(const Json& j, double lo, double hi, LoadContext& ctx) {
 /// A method argument as a whole number or a float; 0 (and one log line) when it does not fit.
 long long ArgWhole(const Json& j);
 double ArgFloat(const Json& j, double limit);
+/// An enumeration argument: a registered name or number (any whole number when none are
+/// registered); 0 and one log line otherwise.
+int ArgEnum(const Json& j, std::type_index type);
 
 template <typename A>
 std::decay_t<A> ArgAs(const Json& j) {
@@ -144,7 +147,9 @@ std::decay_t<A> ArgAs(const Json& j) {
     if (j.is_boolean()) return j.get<bool>();
     if (j.is_number()) return j.get<double>() != 0.0;
     return false;
-  } else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>) {
+  } else if constexpr (std::is_enum_v<D>) {
+    return static_cast<D>(ArgEnum(j, typeid(D)));
+  } else if constexpr (std::is_integral_v<D>) {
     if (j.is_number()) return static_cast<D>(ArgWhole(j));
     if (j.is_boolean()) return static_cast<D>(j.get<bool>() ? 1 : 0);
     if (j.is_string()) {
