@@ -36,7 +36,7 @@ void LocalAnalytics::Update(double unscaledNow) {
 
 void LocalAnalytics::Flush() {
   lastFlush_ = now_;
-  if (queue_.empty() || uploading_ || !http_ || settings_.uploadUrl.empty()) return;
+  if (queue_.empty() || !http_ || settings_.uploadUrl.empty()) return;
   if (!Consented()) {
     queue_.clear();  // consent was withdrawn: what waited is not sent
     return;
@@ -46,10 +46,8 @@ void LocalAnalytics::Flush() {
   request.url = settings_.uploadUrl;
   request.body = nlohmann::json{{"events", queue_}}.dump();
   queue_.clear();
-  uploading_ = true;
   ++uploads_;
-  http_->Send(std::move(request), [this](const HttpResponse& r) {
-    uploading_ = false;
+  http_->Send(std::move(request), [](const HttpResponse& r) {
     if (!r.ok()) {
       LogError("ANALYTICS", "upload failed (" + std::string(HttpErrorName(r.error)) + ", status " +
                                 std::to_string(r.status) + "); those events stay in the local log only");

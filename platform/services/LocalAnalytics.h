@@ -47,7 +47,6 @@ class LocalAnalytics final : public AnalyticsService {
   double now_ = 0.0;
   double lastFlush_ = 0.0;
   int uploads_ = 0;
-  bool uploading_ = false;
 };
 
 }  // namespace hs

@@ -49,6 +49,8 @@ class PlatformServices final : public EngineSystem {
   void SetAnalytics(std::unique_ptr<AnalyticsService> analytics);
   void SetRemoteConfig(std::unique_ptr<RemoteConfigService> config);
   void SetAttribution(std::unique_ptr<AttributionService> attribution);
+  /// Replaces the HTTP client; only before anything is built on the old one (tests).
+  void SetHttp(std::unique_ptr<HttpClient> http);
 
   /// Stage 1: completions of the outside services, on the main thread.
   void PollInput(Engine& engine) override;
