@@ -11,6 +11,8 @@
 #include "platform/engine/SceneLoader.h"
 #include "platform/engine/Settings.h"
 #include "platform/input/ReplayPlayer.h"
+#include "platform/net/HttpClient.h"
+#include "platform/services/HttpRemoteConfig.h"
 #include "platform/storage/PrefStore.h"
 #include "platform/storage/TextResources.h"
 
@@ -270,6 +272,46 @@ TEST(MalformedSettingsTest, ARefusedValueKeepsItsDefaultAndTheRestHolds) {
   EXPECT_EQ(Settings::GetNumber("physics/velocityIterations"), 12.0);
   Settings::Load(HS_DATA_DIR);
   fs::remove(file);
+  SetLogToStderr(true);
+}
+
+/// Answers every request with one body, on the next poll.
+class BodyHttp final : public HttpClient {
+ public:
+  explicit BodyHttp(std::string body) : body_(std::move(body)) {}
+  void Send(HttpRequest, HttpCallback done) override { queue_.push_back(std::move(done)); }
+  void Poll() override {
+    auto queue = std::move(queue_);
+    queue_.clear();
+    HttpResponse r;
+    r.status = 200;
+    r.body = body_;
+    for (auto& done : queue) done(r);
+  }
+  int pending() const override { return static_cast<int>(queue_.size()); }
+
+ private:
+  std::string body_;
+  std::vector<HttpCallback> queue_;
+};
+
+// A remote document nested past the reader's limit once overflowed the stack when activated.
+TEST(MalformedRemoteConfigTest, ADeeplyNestedDocumentIsIgnoredAndTheDefaultsHold) {
+  SetLogToStderr(false);
+  BodyHttp http(R"({"skip_after": )" + Nested(200000, "[", "", "]") + "}");
+  RemoteConfigSettings settings;
+  settings.url = "https://config.invalid/remote.json";
+  HttpRemoteConfig config(&http, settings);
+  config.SetDefaults({{"skip_after", 3}});
+  EventRecorder events;
+  config.FetchAsync(0.0, nullptr);
+  http.Poll();
+  config.ActivateAsync(nullptr);
+  config.Update(1.0);
+  std::vector<std::string> lines;
+  for (const auto& e : events.OfKind("log")) lines.push_back(e["msg"].get<std::string>());
+  EXPECT_EQ(lines, std::vector<std::string>{"REMOTE: the remote configuration is not a JSON object; ignored"});
+  EXPECT_EQ(config.GetLong("skip_after"), 3);
   SetLogToStderr(true);
 }
 
