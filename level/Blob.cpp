@@ -141,16 +141,4 @@ Routine Blob::Teleport(Vec2 pos) {
   isTeleported = false;
 }
 
-void Burst::Reflect(TypeBuilder<Burst>& t) { t.Method("Lose", &Burst::Lose); }
-
-void Burst::Lose() {
-  if (Universe::instance) Universe::instance->isLose = true;
-}
-
-void SmartEye::Reflect(TypeBuilder<SmartEye>&) {}
-
-void SmartEye::Start() {
-  otherBlob = engine().FindWithTag(go().CompareTag("Boy") ? "Girl" : "Boy");
-}
-
 }  // namespace hs

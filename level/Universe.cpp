@@ -5,11 +5,10 @@
 #include "core/Menu.h"
 #include "core/MenuManager.h"
 #include "core/Shutter.h"
+#include "level/Background.h"
 #include "level/Flower.h"
-#include "platform/anim/Animator.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/EventLog.h"
-#include "platform/engine/Tintable.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
@@ -18,7 +17,6 @@
 namespace hs {
 
 Ref<Universe> Universe::instance;
-Ref<Background> Background::instance;
 
 namespace {
 bool OnScreen(const Ref<Menu>& menu) { return menu && menu->onScene; }
@@ -170,73 +168,5 @@ void Universe::Restart() {
 void Universe::CutedFirstTime() {
   for (Flower* flower : engine().FindObjectsOfType<Flower>()) flower->go().SendMessage("StartTimer");
 }
-
-// --- Background and the small scenery components ---------------------------------------------------
-
-void Background::Reflect(TypeBuilder<Background>& t) { t.Field("bg", &Background::bg); }
-
-void Background::Awake() {
-  instance = this;
-  cam = GetComponent<Camera>();
-}
-
-void Background::Set(int stage) {
-  Background* b = instance.get();
-  if (!b || !b->bg) return;
-  int x;
-  if (stage == 0) {
-    x = 0;
-  } else if (stage == -1) {
-    x = -700;
-  } else {
-    x = -700 - 30 * stage;
-  }
-  const Vec2 p = b->bg->position();
-  b->bg->SetPosition({static_cast<float>(x), p.y});
-}
-
-void CameraMover::Update() {
-  Background* b = Background::instance.get();
-  if (!b || !b->bg) return;
-  const Vec2 p = b->bg->position();
-  b->bg->SetPosition({-700.0f - 10.0f * go().position().x, p.y});
-}
-
-void Flash::Reflect(TypeBuilder<Flash>& t) { t.Method("DoFlash", &Flash::DoFlash); }
-
-void Flash::Start() { ani = GetComponent<Animator>(); }
-
-void Flash::DoFlash() {
-  if (!ani) ani = GetComponent<Animator>();
-  if (ani) ani->Play("flash");
-}
-
-void Hint::Reflect(TypeBuilder<Hint>& t) {
-  t.Field("color", &Hint::color);
-  t.Field("isHiden", &Hint::isHiden);
-  t.Method("Hide", &Hint::Hide);
-  t.Method("A_Hide", &Hint::A_Hide);
-}
-
-void Hint::Start() {
-  for (const auto& c : go().components()) {
-    if (dynamic_cast<Tintable*>(c.get())) {
-      rend = c.get();
-      break;
-    }
-  }
-  ani = GetComponent<Animator>();
-}
-
-void Hint::Update() {
-  if (auto* tint = dynamic_cast<Tintable*>(rend.get())) tint->SetColor(color);
-  if (Universe::instance && Universe::instance->isCutedFirstTime) Hide();
-}
-
-void Hint::Hide() {
-  if (!isHiden && ani) ani->SetInteger("state", 1);
-}
-
-void Hint::A_Hide() { go().SetActive(false); }
 
 }  // namespace hs

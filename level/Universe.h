@@ -48,48 +48,4 @@ class Universe final : public Component {
   Routine RemoveShutter();
 };
 
-/// The shared far background (in the main scene), moved per level and per screen.
-class Background final : public Component {
- public:
-  static void Reflect(TypeBuilder<Background>& t);
-  static Ref<Background> instance;
-
-  Ref<Camera> cam;     ///< the background camera on the same object
-  Ref<GameObject> bg;  ///< the far background picture (scene data)
-
-  void Awake() override;
-  /// 0: menus and map (x 0); -1: the tree (x -700); a level n: x -700 - 30 n.
-  static void Set(int stage);
-};
-
-/// On a scrolling camera: the far background scrolls against it.
-class CameraMover final : public Component {
- public:
-  void Update() override;
-};
-
-/// Plays the "flash" state of its own animation when asked.
-class Flash final : public Component {
- public:
-  static void Reflect(TypeBuilder<Flash>& t);
-  Ref<class Animator> ani;
-  void Start() override;
-  void DoFlash();
-};
-
-/// The first-cut tutorial hint: hides itself once the player has cut.
-class Hint final : public Component {
- public:
-  static void Reflect(TypeBuilder<Hint>& t);
-  Color color{1.0f, 0.0f, 0.0f, 1.0f};
-  Ref<Component> rend;
-  Ref<class Animator> ani;
-  bool isHiden = false;
-
-  void Start() override;
-  void Update() override;
-  void Hide();
-  void A_Hide();
-};
-
 }  // namespace hs
