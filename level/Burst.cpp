@@ -7,7 +7,7 @@ namespace hs {
 void Burst::Reflect(TypeBuilder<Burst>& t) { t.Method("Lose", &Burst::Lose); }
 
 void Burst::Lose() {
-  if (Universe::instance) Universe::instance->isLose = true;
+  if (Universe::instance) Universe::instance->FlagLose("popped");
 }
 
 }  // namespace hs

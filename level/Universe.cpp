@@ -6,13 +6,19 @@
 #include "core/MenuManager.h"
 #include "core/Shutter.h"
 #include "level/Background.h"
+#include "level/Blob.h"
 #include "level/Flower.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/EventLog.h"
+#include "platform/engine/Log.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics2D.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/physics/SoftBody.h"
 #include "platform/render/Camera.h"
 #include "platform/storage/PrefStore.h"
+
+#include <limits>
 
 namespace hs {
 
@@ -26,6 +32,9 @@ void Universe::Reflect(TypeBuilder<Universe>& t) {
   t.Field("isWind", &Universe::isWind);
   t.Field("powerOfWind", &Universe::powerOfWind);
   t.Field("isRain", &Universe::isRain);
+  t.Field("boundsMin", &Universe::boundsMin);
+  t.Field("boundsMax", &Universe::boundsMax);
+  t.Field("boundsMargin", &Universe::boundsMargin);
   t.Method("CheckWin", &Universe::CheckWin);
   t.Method("Win", &Universe::Win);
   t.Method("Lose", &Universe::Lose);
@@ -109,6 +118,7 @@ void Universe::Autorate() {
 }
 
 void Universe::Update() {
+  CheckBounds();
   CheckWin();
   // The press, not the hold: a held key would reload the level on every frame it stays down.
   if (standAlone() && Input::GetKeyDown("R")) Restart();
@@ -124,7 +134,10 @@ void Universe::CheckWin() {
     // A win and a loss flagged in the same frame both proceed.
     if (isLose) {
       isCheking = true;
-      EventLog::Emit("lose", {});
+      // A flag raised directly (not through FlagLose) can only be a pop.
+      nlohmann::json fields{{"reason", loseReason.empty() ? std::string("popped") : loseReason}};
+      if (!loseBlob_.empty()) fields["blob"] = loseBlob_;
+      EventLog::Emit("lose", fields);
       Lose();
     }
   }
@@ -137,6 +150,56 @@ void Universe::CheckWin() {
         cam->SetOrthographicSize(Lerp(cam->orthographicSize, gm->tabletCoefCamera + 5.0f, k));
       }
     }
+  }
+}
+
+void Universe::FlagLose(const std::string& reason, const std::string& blob) {
+  if (isLose) return;
+  isLose = true;
+  loseReason = reason;
+  loseBlob_ = blob;
+}
+
+LevelBounds Universe::ViewBounds(Vec2 centre, float orthographicSize, float aspect, float margin) {
+  const float halfHeight = orthographicSize;
+  const float halfWidth = orthographicSize * aspect;
+  return {{centre.x - halfWidth - margin, centre.y - halfHeight - margin},
+          {centre.x + halfWidth + margin, std::numeric_limits<float>::infinity()}};
+}
+
+LevelBounds Universe::Bounds() const {
+  const bool set = boundsMin != Vec2{} || boundsMax != Vec2{};
+  if (set && boundsMin.x < boundsMax.x && boundsMin.y < boundsMax.y) return {boundsMin, boundsMax};
+  if (haveViewBounds_) return viewBounds_;
+  if (cam) return ViewBounds(cam->go().position(), cam->orthographicSize, cam->aspect(), boundsMargin);
+  const float inf = std::numeric_limits<float>::infinity();
+  return {{-inf, -inf}, {inf, inf}};
+}
+
+void Universe::CheckBounds() {
+  if (!haveViewBounds_) {
+    // The camera is sized on the first frame (tablets see more); the win glide later moves it,
+    // and that must not move the level's edges.
+    const bool set = boundsMin != Vec2{} || boundsMax != Vec2{};
+    if (set && !(boundsMin.x < boundsMax.x && boundsMin.y < boundsMax.y)) {
+      LogLine("Universe: boundsMin must lie below and left of boundsMax; the camera's view is used");
+    }
+    const float inf = std::numeric_limits<float>::infinity();
+    viewBounds_ = cam ? ViewBounds(cam->go().position(), cam->orthographicSize, cam->aspect(), boundsMargin)
+                      : LevelBounds{{-inf, -inf}, {inf, inf}};
+    haveViewBounds_ = true;
+  }
+  if (isCheking || isWin || isLose) return;
+  const LevelBounds bounds = Bounds();
+  for (Blob* blob : engine().FindObjectsOfType<Blob>()) {
+    SoftBody* soft = blob->softBody ? blob->softBody.get() : blob->GetComponent<SoftBody>();
+    Rigidbody2D* centre = soft ? soft->centralBody() : nullptr;
+    if (!centre) continue;  // popped: its burst reports the loss
+    const Vec2 p = centre->position();
+    if (bounds.Contains(p)) continue;
+    LogLine("Universe: " + blob->go().name() + " left the level");
+    FlagLose("out_of_bounds", blob->go().name());
+    return;
   }
 }
 

@@ -12,6 +12,7 @@
 #include "tests/core/CoreTestSupport.h"
 
 #include "level/Universe.h"
+#include "platform/physics/SoftBody.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -151,6 +152,28 @@ TEST_F(StartUpTest, ALossInTheFullGameRestartsTheLevelBehindTheShutter) {
   ASSERT_TRUE(Universe::instance);
   EXPECT_NE(Universe::instance.get(), first);
   EXPECT_FALSE(Universe::instance->isLose);
+  EXPECT_EQ(GameManager::instance->countOfRestarts, 1);
+}
+
+TEST_F(StartUpTest, ABlobLeavingTheLevelInTheFullGameLosesAsAPopDoes) {
+  GameRun run;
+  run.engine().RunSeconds(3.0);
+  auto* ui = run.engine().GetSystem<UiSystem>();
+  ASSERT_NE(ui, nullptr);
+  ASSERT_TRUE(ui->ClickObject("Canvas/MainMenu/Play"));
+  run.engine().RunSeconds(2.0);
+  GameObject* boy = run.engine().Find("BlobBoy");
+  ASSERT_NE(boy, nullptr);
+  capture.recorder().Clear();
+  boy->GetComponent<SoftBody>()->MoveTo({0.0f, -30.0f}, true);  // far below the screen
+  run.engine().RunSeconds(2.0);
+  const EventRecorder& r = capture.recorder();
+  const auto lose = r.OfKind("lose");
+  ASSERT_EQ(lose.size(), 1u);
+  EXPECT_EQ(lose[0]["reason"], "out_of_bounds");
+  const long closed = Index(r, "shutter", "state", "closed");
+  ASSERT_GE(closed, 0) << "the loss closes the shutter";
+  EXPECT_GT(Index(r, "scene_loaded", "scene", "Level_1_1"), closed) << "and the level comes back fresh";
   EXPECT_EQ(GameManager::instance->countOfRestarts, 1);
 }
 

@@ -1,12 +1,17 @@
-// The level controller alone (no game manager): the win a second after the blobs meet, wind and
-// ambience, the R key, and the Blob's eye angle.
+// The level controller alone (no game manager): the win a second after the blobs meet, a blob
+// leaving the level, wind and ambience, the R key, and the Blob's eye angle.
 #include "level/Blob.h"
 #include "level/Universe.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics2D.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/physics/SoftBody.h"
 #include "tests/level/LevelTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <ostream>
 
 namespace hs::test {
 namespace {
@@ -75,6 +80,78 @@ INSTANTIATE_TEST_SUITE_P(LevelScenes, LevelWeather,
                                            Weather{"LevelRain", 0.0f, "rain"},
                                            Weather{"LevelCalm", 0.0f, "stop"}),
                          [](const auto& p) { return std::string(p.param.scene); });
+
+// A blob whose centre leaves the level is lost (the same loss a spike gives), soon after it went:
+// past the camera's first view at the sides and the bottom, or past the bounds a scene sets. The
+// top of the camera's view is open: a blob thrown up falls back and is lost only below.
+struct Leave {
+  const char* name;
+  const char* scene;
+  Vec2 start;
+  Vec2 velocity;
+  Vec2 lo;  // the edges the blob is timed against (just inside the scene's own bounds, whose
+  Vec2 hi;  // crossing reloads the scene in the same frame)
+};
+
+void PrintTo(const Leave& c, std::ostream* os) { *os << c.name; }
+
+constexpr float kOpen = std::numeric_limits<float>::infinity();
+
+class LevelLeave : public ::testing::TestWithParam<Leave> {};
+
+TEST_P(LevelLeave, LosesWithinTwoSecondsOfLeaving) {
+  const Leave& c = GetParam();
+  LevelEngine le(LevelFixtureData());
+  ASSERT_TRUE(le.Load(c.scene));
+  le.Frames(1);
+  Ref<SoftBody> soft = le.Get<SoftBody>("BlobBoy");
+  ASSERT_TRUE(soft);
+  soft->MoveTo(c.start, true);
+  soft->SetVelocity(c.velocity);
+  double left = -1.0;
+  double highest = c.start.y;
+  while (le.now() < 6.0 && le.Events("lose").empty()) {
+    le.Frames(1);
+    if (!soft) break;  // the loss reloaded the scene
+    Rigidbody2D* centre = soft->centralBody();
+    ASSERT_NE(centre, nullptr);
+    const Vec2 p = centre->position();
+    highest = std::max(highest, static_cast<double>(p.y));
+    const bool outside = p.x < c.lo.x || p.x > c.hi.x || p.y < c.lo.y || p.y > c.hi.y;
+    if (outside && left < 0.0) left = le.now();
+  }
+  const auto lose = le.Events("lose");
+  ASSERT_EQ(lose.size(), 1u) << "no loss within 6 s";
+  EXPECT_EQ(lose[0]["reason"], "out_of_bounds");
+  EXPECT_EQ(lose[0]["blob"], "BlobBoy");
+  ASSERT_GE(left, 0.0) << "lost while inside the level";
+  EXPECT_LE(lose[0]["t"].get<double>() - left, 2.0);
+  le.Frames(3);
+  EXPECT_EQ(le.Events("level_started").size(), 2u) << "the level restarts";
+  EXPECT_TRUE(le.Events("pop").empty()) << "nothing to pop off screen";
+  if (c.hi.y != kOpen) {
+    EXPECT_LT(highest, c.hi.y + 0.5) << "lost as it crossed the top, not at the top of its flight";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LevelBounds, LevelLeave,
+    ::testing::Values(Leave{"DroppedPastTheBottom", "LevelLoose", {1.5f, 3.0f}, {0.0f, 0.0f}, {-2.7f, -4.8f}, {2.7f, kOpen}},
+                      Leave{"FlungOffTheSide", "LevelLoose", {2.0f, 2.0f}, {5.0f, 2.0f}, {-2.7f, -4.8f}, {2.7f, kOpen}},
+                      Leave{"ThrownUpFallsBackThenOut", "LevelLoose", {0.0f, 0.0f}, {0.0f, 14.0f}, {-2.7f, -4.8f}, {2.7f, kOpen}},
+                      Leave{"PastTheTopTheSceneSets", "LevelFenced", {0.0f, 0.0f}, {0.0f, 9.0f}, {-3.0f, -20.0f}, {3.0f, 1.9f}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(LevelController, ASpikeLossSaysItWasAPop) {
+  LevelEngine le(LevelFixtureData());
+  ASSERT_TRUE(le.Load("LevelMeet"));
+  le.Frames(1);
+  Collision2D spike;
+  spike.gameObject = le.Object("Spike");
+  le.Get<Blob>("BlobGirl")->OnCollisionEnter2D(spike);
+  ASSERT_TRUE(le.RunUntil("lose", 2.0));
+  EXPECT_EQ(le.Events("lose")[0]["reason"], "popped");
+}
 
 TEST(LevelController, ACalmLevelAfterAWindyOneHasNoWind) {
   LevelEngine le(LevelFixtureData());
