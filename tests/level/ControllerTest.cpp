@@ -1,11 +1,15 @@
 // The level controller alone (no game manager): the win a second after the blobs meet, a blob
 // leaving the level, wind and ambience, the R key, and the Blob's eye angle.
 #include "level/Blob.h"
+#include "level/Burst.h"
 #include "level/Universe.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/physics/SoftBody.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/SoftSpriteRenderer.h"
+#include "platform/render/SpriteRenderer.h"
 #include "tests/level/LevelTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -210,6 +214,48 @@ TEST(LevelBlob, TheEyesLookAtThePartner) {
   // The Girl is straight below the Boy, the Boy straight above her.
   EXPECT_NEAR(le.Object("BlobBoy")->Find("Eyes/Look")->rotation(), -90.0f, 2.0f);
   EXPECT_NEAR(le.Object("BlobGirl")->Find("Eyes/Look")->rotation(), 90.0f, 2.0f);
+}
+
+// The blobs' art stays upright as they roll, so the face drawn over it (which never turns) keeps
+// the tuft and the bow above it.
+TEST(LevelBlob, TheBodyArtStaysUprightUnderTheFace) {
+  LevelEngine le(LevelFixtureData());
+  ASSERT_TRUE(le.Load("LevelMeet"));
+  le.Frames(1);
+  for (const char* name : {"BlobBoy", "BlobGirl"}) {
+    auto* body = le.Get<SoftSpriteRenderer>(name);
+    ASSERT_NE(body, nullptr) << name;
+    EXPECT_TRUE(body->upright) << name;
+  }
+}
+
+// A pop leaves nothing of the blob drawn, only its splash: the jelly splats out and is gone in
+// under half a second, and the droplets fly out from where the blob was and fade.
+TEST(LevelBlob, APopHidesTheBlobAndSplashes) {
+  LevelEngine le(LevelFixtureData());
+  ASSERT_TRUE(le.Load("LevelMeet"));
+  le.Frames(2);
+  GameObject* girl = le.Object("BlobGirl");
+  girl->GetComponent<Blob>()->DoDead();
+  le.Frames(1);
+  for (auto* r : girl->GetComponentsInChildren<Renderer>(true)) {
+    EXPECT_FALSE(r->enabled()) << r->go().Path() << " is still drawn";
+  }
+  auto bursts = le.engine().FindObjectsOfType<Burst>();
+  ASSERT_EQ(bursts.size(), 1u);
+  GameObject* burst = &bursts[0]->go();
+  auto* drops = burst->GetComponent<ParticleSystem>();
+  ASSERT_NE(drops, nullptr);
+  EXPECT_GE(drops->particleCount(), 16);
+  ASSERT_FALSE(drops->colorOverLifetime.empty());
+  EXPECT_LT(drops->colorOverLifetime.back().color.a, 0.05f) << "droplets fade out";
+  le.Run(0.45);
+  auto* splash = burst->Find("Splash")->GetComponent<SpriteRenderer>();
+  EXPECT_LT(splash->color.a, 0.05f) << "the splat is gone";
+  EXPECT_GT(drops->particleCount(), 0);
+  float farthest = 0.0f;  // the droplets live in the burst's own space, centred where the blob was
+  for (const auto& p : drops->particles()) farthest = std::max(farthest, p.position.Length());
+  EXPECT_GT(farthest, 0.8f) << "droplets flew out";
 }
 
 }  // namespace
