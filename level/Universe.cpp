@@ -8,6 +8,7 @@
 #include "level/Background.h"
 #include "level/Blob.h"
 #include "level/Flower.h"
+#include "level/StandAloneOnly.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/EventLog.h"
 #include "platform/engine/Log.h"
@@ -16,6 +17,7 @@
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/physics/SoftBody.h"
 #include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/storage/PrefStore.h"
 
 #include <limits>
@@ -101,6 +103,7 @@ void Universe::Start() {
 }
 
 void Universe::OnDestroy() {
+  if (gliding_) Background::Rest();  // the next screen starts from the background's home
   if (instance.get() == this) instance.Reset();
 }
 
@@ -143,13 +146,38 @@ void Universe::CheckWin() {
   }
   if (isWin && cam) {
     if (GameObject* hearts = engine().FindWithTag("Hearts")) {
+      if (!gliding_) {
+        gliding_ = true;
+        glideFrom_ = cam->go().position();
+        glideFromSize_ = cam->orthographicSize;
+      }
       const float k = Clamp01(2.0f * Time::deltaTime());
       const Vec2 target = hearts->position() + Vec2{0.0f, 0.5f};
       cam->go().SetPosition(Vec2::Lerp(cam->go().position(), target, k));
       if (GameManager* gm = GameManager::instance.get()) {
         cam->SetOrthographicSize(Lerp(cam->orthographicSize, gm->tabletCoefCamera + 5.0f, k));
       }
+      FollowGlide();
     }
+  }
+}
+
+void Universe::FollowGlide() {
+  // The far background is far away: it moves half as much as the level does, so the level no
+  // longer slides over a picture that stands still, and the glide reads as depth.
+  constexpr float kFarParallax = 0.5f;
+  const Vec2 offset = (cam->go().position() - glideFrom_) * kFarParallax;
+  const float zoom = glideFromSize_ > 0.0f ? 1.0f + (cam->orthographicSize / glideFromSize_ - 1.0f) * kFarParallax : 1.0f;
+  Background::Follow(offset, zoom);
+  // Alone, the level's own backdrop rides on the camera; it is held back to move as far.
+  for (auto* own : go().GetComponentsInChildren<StandAloneOnly>()) {
+    GameObject& backdrop = own->go();
+    Vec2 extent;
+    if (auto* picture = backdrop.GetComponent<SpriteRenderer>()) extent = picture->size * 0.5f;
+    const Vec2 halfView{cam->orthographicSize * cam->aspect(), cam->orthographicSize};
+    const Vec2 reach = Background::Reach(offset, extent, halfView);
+    // The backdrop is centred on the camera (it is the camera's child): it stays nearer home.
+    backdrop.SetPosition(glideFrom_ + reach);
   }
 }
 

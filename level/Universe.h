@@ -71,8 +71,12 @@ class Universe final : public Component {
  private:
   Routine RemoveShutter();
   void CheckBounds();
+  void FollowGlide();
 
   std::string loseBlob_;
+  bool gliding_ = false;  // the camera follows the hearts; where it started from
+  Vec2 glideFrom_;
+  float glideFromSize_ = 0.0f;
   bool haveViewBounds_ = false;  // the camera's view is taken once, when play starts
   LevelBounds viewBounds_;
 };

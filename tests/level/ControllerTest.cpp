@@ -1,5 +1,6 @@
 // The level controller alone (no game manager): the win a second after the blobs meet, a blob
 // leaving the level, wind and ambience, the R key, and the Blob's eye angle.
+#include "level/Background.h"
 #include "level/Blob.h"
 #include "level/Burst.h"
 #include "level/Universe.h"
@@ -7,6 +8,7 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/physics/SoftBody.h"
+#include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SoftSpriteRenderer.h"
 #include "platform/render/SpriteRenderer.h"
@@ -84,6 +86,42 @@ INSTANTIATE_TEST_SUITE_P(LevelScenes, LevelWeather,
                                            Weather{"LevelRain", 0.0f, "rain"},
                                            Weather{"LevelCalm", 0.0f, "stop"}),
                          [](const auto& p) { return std::string(p.param.scene); });
+
+// After a win the camera glides to the hearts; the far background follows it half as far (the
+// shared one through its camera, a level's own backdrop on its own), never beyond its picture,
+// and is back home once the level is gone.
+TEST(LevelController, TheFarBackgroundFollowsTheGlideHalfAsFar) {
+  LevelEngine le(LevelFixtureData());
+  // The shared far background of the main scene, which outlives the level.
+  GameObject* far = le.engine().CreateObject("BackgroundCamera");
+  far->SetPosition({0.0f, 0.0f});
+  auto* farCamera = far->AddComponent<Camera>();
+  farCamera->orthographicSize = 4.8f;
+  auto* background = far->AddComponent<Background>();
+  background->extent = {5.4f, 7.2f};
+  le.engine().scenes().DontDestroyOnLoad(far);
+  ASSERT_TRUE(le.Load("LevelMeet"));
+  le.Frames(1);
+  Universe* u = Universe::instance.get();
+  GameObject* backdrop = u->go().Find("Backdrop");
+  ASSERT_NE(backdrop, nullptr);
+  const Vec2 cameraStart = u->go().position();
+  ASSERT_TRUE(le.RunUntil("win", 3.0));
+  le.Run(2.0);
+  const Vec2 moved = u->go().position() - cameraStart;
+  ASSERT_GT(moved.Length(), 1.0f) << "the camera glided";
+  EXPECT_LT(Vec2::Distance(far->position(), moved * 0.5f), 0.02f);
+  EXPECT_LT(Vec2::Distance(backdrop->position(), cameraStart + moved * 0.5f), 0.02f);
+  // However far the glide went, the background's view stays inside its picture.
+  const Vec2 half{farCamera->orthographicSize * farCamera->aspect(), farCamera->orthographicSize};
+  EXPECT_LE(std::abs(far->position().x) + half.x, 5.4f + 1e-4f);
+  EXPECT_LE(std::abs(far->position().y) + half.y, 7.2f + 1e-4f);
+  EXPECT_NEAR(Background::Reach({1.0f, -9.0f}, {5.4f, 7.2f}, {2.7f, 4.8f}).y, -2.4f, 1e-5f);
+  ASSERT_TRUE(le.Load("LevelCalm"));
+  le.Frames(2);
+  EXPECT_EQ(far->position(), (Vec2{0.0f, 0.0f})) << "home again for the next level";
+  EXPECT_FLOAT_EQ(farCamera->orthographicSize, 4.8f);
+}
 
 // A blob whose centre leaves the level is lost (the same loss a spike gives), soon after it went:
 // past the camera's first view at the sides and the bottom, or past the bounds a scene sets. The
