@@ -11,7 +11,8 @@ class Animator;
 class Hint final : public Component {
  public:
   static void Reflect(TypeBuilder<Hint>& t);
-  Color color{1.0f, 0.0f, 0.0f, 1.0f};
+  Color color{1.0f, 0.0f, 0.0f, 1.0f};  ///< tint of the part that shows it (scene data)
+  /// The renderer that shows the colour: scene data (the swipe's trace), else the hint's own.
   Ref<Component> rend;
   Ref<Animator> ani;
   bool isHiden = false;

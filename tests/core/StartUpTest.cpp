@@ -13,6 +13,8 @@
 
 #include "level/Universe.h"
 #include "platform/physics/SoftBody.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/RectTransform.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -175,6 +177,30 @@ TEST_F(StartUpTest, ABlobLeavingTheLevelInTheFullGameLosesAsAPopDoes) {
   ASSERT_GE(closed, 0) << "the loss closes the shutter";
   EXPECT_GT(Index(r, "scene_loaded", "scene", "Level_1_1"), closed) << "and the level comes back fresh";
   EXPECT_EQ(GameManager::instance->countOfRestarts, 1);
+}
+
+// Nothing of the main menu's picture is drawn over the play button's label.
+TEST_F(StartUpTest, TheTitlePictureLeavesThePlayLabelClear) {
+  GameRun run;
+  run.engine().RunSeconds(3.0);
+  GameObject* label = run.engine().Find("Canvas/MainMenu/Play/Label");
+  ASSERT_NE(label, nullptr);
+  Vec2 corners[4];
+  label->GetComponent<RectTransform>()->GetWorldCorners(corners);
+  const Vec2 lo = corners[0], hi = corners[2];
+  ASSERT_GT(hi.y - lo.y, 0.3f);
+  Scene* content = run.engine().scenes().GetSceneByName("MainMenu");
+  ASSERT_NE(content, nullptr);
+  int pictures = 0;
+  for (SpriteRenderer* sprite : run.engine().FindObjectsOfType<SpriteRenderer>()) {
+    if (sprite->go().scene() != content) continue;
+    ++pictures;
+    const Vec2 c = sprite->go().position();
+    const Vec2 h = sprite->size * 0.5f;
+    const bool apart = c.x + h.x < lo.x || c.x - h.x > hi.x || c.y + h.y < lo.y || c.y - h.y > hi.y;
+    EXPECT_TRUE(apart) << sprite->go().Path() << " covers the label";
+  }
+  EXPECT_GT(pictures, 0);
 }
 
 class TempFolder {

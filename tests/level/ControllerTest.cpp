@@ -3,6 +3,7 @@
 #include "level/Background.h"
 #include "level/Blob.h"
 #include "level/Burst.h"
+#include "level/Hint.h"
 #include "level/Universe.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics2D.h"
@@ -121,6 +122,24 @@ TEST(LevelController, TheFarBackgroundFollowsTheGlideHalfAsFar) {
   le.Frames(2);
   EXPECT_EQ(far->position(), (Vec2{0.0f, 0.0f})) << "home again for the next level";
   EXPECT_FLOAT_EQ(farCamera->orthographicSize, 4.8f);
+}
+
+// The hint's colour shows: it tints the swipe trace the player sees (not a speck), and leaves the
+// opacity to the hint's fade.
+TEST(LevelController, TheHintColourTintsItsTrace) {
+  LevelEngine le(LevelFixtureData());
+  ASSERT_TRUE(le.Load("LevelHint"));
+  le.Frames(3);
+  auto* hint = le.Get<Hint>("Hint");
+  ASSERT_NE(hint, nullptr);
+  auto* trace = le.Object("Hint")->Find("Trace")->GetComponent<SpriteRenderer>();
+  ASSERT_NE(trace, nullptr);
+  EXPECT_EQ(hint->rend.get(), trace);
+  const Color c = trace->color;
+  EXPECT_NEAR(c.r, hint->color.r, 1e-3f);
+  EXPECT_NEAR(c.g, hint->color.g, 1e-3f);
+  EXPECT_NEAR(c.b, hint->color.b, 1e-3f);
+  EXPECT_GT(trace->size.x, 1.0f) << "big enough to be seen";
 }
 
 // A blob whose centre leaves the level is lost (the same loss a spike gives), soon after it went:
