@@ -200,7 +200,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Leave{"DroppedPastTheBottom", "LevelLoose", {1.5f, 3.0f}, {0.0f, 0.0f}, {-2.7f, -4.8f}, {2.7f, kOpen}},
                       Leave{"FlungOffTheSide", "LevelLoose", {2.0f, 2.0f}, {5.0f, 2.0f}, {-2.7f, -4.8f}, {2.7f, kOpen}},
                       Leave{"ThrownUpFallsBackThenOut", "LevelLoose", {0.0f, 0.0f}, {0.0f, 14.0f}, {-2.7f, -4.8f}, {2.7f, kOpen}},
-                      Leave{"PastTheTopTheSceneSets", "LevelFenced", {0.0f, 0.0f}, {0.0f, 9.0f}, {-3.0f, -20.0f}, {3.0f, 1.9f}}),
+                      Leave{"PastTheTopTheSceneSets", "LevelFenced", {0.0f, 0.0f}, {0.0f, 9.0f}, {-3.0f, -20.0f}, {3.0f, 1.9f}},
+                      // Bounds given back to front are refused: the camera's view holds.
+                      Leave{"BackwardsBoundsGiveTheView", "LevelFencedBackwards", {1.5f, 3.0f}, {0.0f, 0.0f}, {-2.7f, -4.8f}, {2.7f, kOpen}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(LevelController, ASpikeLossSaysItWasAPop) {
