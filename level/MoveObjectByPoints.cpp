@@ -49,6 +49,12 @@ void MoveObjectByPoints::FixedUpdate() {
   stepVelocity_ = stepVelocity;
 }
 
+void MoveObjectByPoints::OnDisable() {
+  // Contacts end while the platform is away; they begin again, and are counted again, on return.
+  riders_.clear();
+  stepVelocity_ = {};
+}
+
 void MoveObjectByPoints::OnCollisionEnter2D(const Collision2D& collision) {
   Rigidbody2D* other = collision.rigidbody;
   if (!other || other->bodyType() != RigidbodyType2D::Dynamic || collision.normal.y < kTopNormal) return;
@@ -66,6 +72,7 @@ void MoveObjectByPoints::OnCollisionExit2D(const Collision2D& collision) {
 }
 
 std::vector<Rigidbody2D*> MoveObjectByPoints::Riders() const {
+  // Entries of bodies destroyed meanwhile (a popped blob) read as empty and are skipped.
   std::vector<Rigidbody2D*> out;
   for (const auto& r : riders_) {
     if (r) out.push_back(r.get());

@@ -35,6 +35,7 @@ class MoveObjectByPoints final : public Component {
 
   void Awake() override;
   void FixedUpdate() override;
+  void OnDisable() override;
   void OnCollisionEnter2D(const Collision2D& collision) override;
   void OnCollisionExit2D(const Collision2D& collision) override;
 
