@@ -23,8 +23,6 @@ namespace {
 // aside (the ropes' drawn lines stand for them).
 constexpr int kCastBuffer = 16;
 
-float Cross(Vec2 u, Vec2 v) { return u.x * v.y - u.y * v.x; }
-
 // Where on segment a-b the point p is nearest, as a fraction of a-b.
 float NearestOn(Vec2 a, Vec2 b, Vec2 p) {
   const Vec2 d = b - a;
@@ -38,10 +36,10 @@ float NearestOn(Vec2 a, Vec2 b, Vec2 p) {
 bool Meets(Vec2 a, Vec2 b, Vec2 p, Vec2 q, float reach, float& t, float& s) {
   const Vec2 d = b - a;
   const Vec2 e = q - p;
-  const float denom = Cross(d, e);
+  const float denom = Vec2::Cross(d, e);
   if (std::fabs(denom) > 1e-9f) {
-    const float t0 = Cross(p - a, e) / denom;
-    const float s0 = Cross(p - a, d) / denom;
+    const float t0 = Vec2::Cross(p - a, e) / denom;
+    const float s0 = Vec2::Cross(p - a, d) / denom;
     if (t0 >= 0.0f && t0 <= 1.0f && s0 >= 0.0f && s0 <= 1.0f) {
       t = t0;
       s = s0;
