@@ -5,6 +5,7 @@
 #include "platform/engine/Settings.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Joint2D.h"
+#include "platform/physics/PhysicsMember.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/physics/SoftBody.h"
 
@@ -226,11 +227,7 @@ void PhysicsWorld::Init() {
 void PhysicsWorld::AttachExisting() {
   // Components that became active before the world existed join it now.
   for (Component* c : std::vector<Component*>(engine_.allComponents())) {
-    if (!c || !c->isActiveAndEnabled()) continue;
-    if (dynamic_cast<Rigidbody2D*>(c) || dynamic_cast<Collider2D*>(c) || dynamic_cast<Joint2D*>(c) ||
-        dynamic_cast<SoftBody*>(c)) {
-      c->OnEnable();
-    }
+    if (c && c->isActiveAndEnabled() && dynamic_cast<PhysicsMember*>(c)) c->OnEnable();
   }
 }
 
@@ -251,27 +248,23 @@ void PhysicsWorld::Shutdown(Engine&) {
   RestorePoses();
   // The components outlive this world (the engine destroys scenes after its systems): cut them loose.
   for (auto* rb : bodies_) {
-    rb->world_ = nullptr;
+    rb->CutLoose();
     rb->body_ = nullptr;
-    rb->registered_ = false;
   }
   for (auto* c : colliders_) {
-    c->world_ = nullptr;
+    c->CutLoose();
     c->fixtures_.clear();
     c->fixtureBody_ = nullptr;
     c->staticBody_ = nullptr;
-    c->registered_ = false;
   }
   for (auto* j : joints_) {
-    j->world_ = nullptr;
+    j->CutLoose();
     j->joint_ = nullptr;
-    j->registered_ = false;
   }
   for (auto* s : softBodies_) {
-    s->world_ = nullptr;
+    s->CutLoose();
     s->jointCount_ = 0;
     s->joints_.reset();
-    s->registered_ = false;
   }
   bodies_.clear();
   colliders_.clear();
