@@ -139,8 +139,8 @@ std::vector<RopeCreator::DrawnPiece> RopeCreator::DrawnPieces() const {
     return out;
   }
   if (!update) return out;  // faded out: nothing is drawn any more
-  if (part_1.size() > 1 && lr_1) out.push_back({&part_1, true});
-  if (part_2.size() > 1 && lr_2) out.push_back({&part_2, false});
+  if (!part_1.empty() && lr_1) out.push_back({&part_1, true});
+  if (!part_2.empty() && lr_2) out.push_back({&part_2, false});
   return out;
 }
 

@@ -478,5 +478,42 @@ TEST(LevelRopeBands, OneSwipeOverSixRopesCutsTheFirstThree) {
   EXPECT_EQ(cut, (std::vector<bool>{true, true, true, false, false, false}));
 }
 
+TEST(LevelRopeBands, AFadingPieceTakesAHitAndAFadedOneIsGone) {
+  LevelEngine le(LevelFixtureData());
+  ASSERT_TRUE(le.Load("LevelSwipeDrop"));
+  le.Run(0.3);
+  Input::SetTouchSupported(true);
+  auto* rope = le.Get<RopeCreator>("RopeL");
+  auto* input = le.Get<InputManager>("InputManager");
+  ASSERT_EQ(rope->chain.size(), 5u);
+  const std::vector<Ref<GameObject>> chain = rope->chain;
+  auto across = [&](Vec2 at) {
+    Input::FeedTouchDown(2, Input::WorldToScreen(at - Vec2{0.3f, 0.0f}));
+    le.Frames(1);
+    Input::FeedTouchMove(2, Input::WorldToScreen(at + Vec2{0.3f, 0.0f}));
+    le.Frames(1);
+    Input::FeedTouchUp(2, Input::WorldToScreen(at + Vec2{0.3f, 0.0f}));
+    le.Frames(1);
+  };
+  // Midway between the second and third links: the third (the nearer one below) goes.
+  across(Vec2::Lerp(chain[2]->position(), chain[3]->position(), 0.6f));
+  ASSERT_TRUE(rope->cutted);
+  ASSERT_EQ(rope->part_2.size(), 1u);
+  EXPECT_FALSE(chain[3]->activeSelf());
+  ASSERT_EQ(le.Events("cut").size(), 1u);
+  // While the hook-side piece fades it is still drawn: a swipe over it hits and marks its link.
+  across(Vec2::Lerp(chain[1]->position(), chain[2]->position(), 0.6f));
+  EXPECT_EQ(input->hitCount, 1);
+  EXPECT_TRUE(chain[2]->GetComponent<Chain>()->cutted);
+  EXPECT_TRUE(chain[2]->activeSelf());
+  EXPECT_EQ(le.Events("cut").size(), 1u);
+  // Faded out: nothing is drawn there any more, so nothing is hit.
+  const Vec2 where = chain[1]->position();
+  le.Run(0.3);
+  ASSERT_FALSE(rope->update);
+  across(where + Vec2{0.0f, -0.3f});
+  EXPECT_EQ(input->hitCount, 0);
+}
+
 }  // namespace
 }  // namespace hs::test
