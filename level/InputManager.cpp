@@ -100,14 +100,15 @@ InputManager::Stroke* InputManager::OpenStroke(int finger) {
   return nullptr;
 }
 
-void InputManager::Record() {
-  if (Time::frameCount() == recordedFrame_) return;
+bool InputManager::Record() {
+  if (Time::frameCount() == recordedFrame_) return false;
   recordedFrame_ = Time::frameCount();
   if (Input::touchSupported()) {
     RecordTouches();
   } else {
     RecordMouse();
   }
+  return true;
 }
 
 void InputManager::RecordTouches() {
@@ -196,6 +197,7 @@ void InputManager::PlaceMarker() {
       return;
     }
     for (const Touch& touch : touches) {
+      t = touch;
       const Stroke* s = nullptr;
       for (const Stroke& o : strokes_) {
         if (o.finger == touch.fingerId) s = &o;
@@ -218,10 +220,12 @@ void InputManager::FixedUpdate() {
     strokes_.clear();
     return;
   }
-  Record();
+  // A slow frame runs several steps on one input snapshot: the first tests what was drawn, and
+  // only it decides the marker (the later ones see no movement, which is not a finger at rest).
+  const bool freshInput = Record();
   mousePos = Input::mousePosition();
   TestStrokes();
-  PlaceMarker();
+  if (freshInput) PlaceMarker();
   ForgetPaths();
   lastMousePos = mousePos;
 }

@@ -64,8 +64,9 @@ class InputManager final : public Component {
   };
   static constexpr int kMouse = -1;
 
-  /// Takes this frame's touches (or mouse) into the strokes; once a frame, whoever asks first.
-  void Record();
+  /// Takes this frame's touches (or mouse) into the strokes; once a frame, whoever asks first
+  /// (true for that first call).
+  bool Record();
   void RecordTouches();
   void RecordMouse();
   Stroke* OpenStroke(int finger);

@@ -315,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(LevelPointers, LevelSwipeFrozen, ::testing::Bool(),
 
 class LevelSwipeMarker : public ::testing::TestWithParam<int> {};
 
-TEST_P(LevelSwipeMarker, GoesWhenTheFingerLiftsAfterEverySwipe) {
+TEST_P(LevelSwipeMarker, FollowsTheFingerAndGoesWhenItLiftsAfterEverySwipe) {
   const double frame = 1.0 / GetParam();
   LevelEngine le(LevelFixtureData(), frame);
   ASSERT_TRUE(le.Load("LevelSwipe"));
@@ -341,6 +341,10 @@ TEST_P(LevelSwipeMarker, GoesWhenTheFingerLiftsAfterEverySwipe) {
         for (const auto& p : trail->particles())
           EXPECT_GT(Vec2::Distance(p.position, lastEnd), 1.0f) << "swipe " << swipe << ", move " << i;
       }
+      // Once shown it stays with the moving finger, whatever the steps per frame.
+      if (shown) {
+        EXPECT_TRUE(marker->activeSelf()) << "swipe " << swipe << ", move " << i;
+      }
       shown = shown || marker->activeSelf();
     }
     EXPECT_TRUE(shown) << "swipe " << swipe;
@@ -351,7 +355,7 @@ TEST_P(LevelSwipeMarker, GoesWhenTheFingerLiftsAfterEverySwipe) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(LevelRates, LevelSwipeMarker, ::testing::Values(60, 144, 240),
+INSTANTIATE_TEST_SUITE_P(LevelRates, LevelSwipeMarker, ::testing::Values(24, 30, 60, 144, 240),
                          [](const auto& p) { return std::to_string(p.param) + "fps"; });
 
 // --- what can be cut is what is drawn -------------------------------------------------------
