@@ -266,7 +266,8 @@ int InputManager::SwipePathDetect(const std::vector<Vec2>& path) {
     const float reach = std::max(rope->rope_width, 0.0f) * 0.5f;
     for (const RopeCreator::DrawnPiece& piece : rope->DrawnPieces()) {
       const auto& objects = *piece.objects;
-      for (size_t i = piece.startsAtHook ? 1 : 0; i < objects.size(); ++i) drawnLinks.push_back(objects[i].get());
+      for (size_t i = piece.startsAtHook ? 1 : 0; i < objects.size(); ++i)
+        drawnLinks.push_back(objects[i].get());
       SwipeHit best;
       best.along = std::numeric_limits<float>::infinity();
       float start = 0.0f;  // path length before segment k
@@ -308,7 +309,8 @@ int InputManager::SwipePathDetect(const std::vector<Vec2>& path) {
     start += Vec2::Distance(path[k - 1], path[k]);
   }
 
-  std::stable_sort(found.begin(), found.end(), [](const SwipeHit& a, const SwipeHit& b) { return a.along < b.along; });
+  std::stable_sort(found.begin(), found.end(),
+                   [](const SwipeHit& a, const SwipeHit& b) { return a.along < b.along; });
   hitCount = static_cast<int>(std::min<size_t>(found.size(), kMaxHits));
   for (int i = 0; i < hitCount; ++i) hits[i] = found[static_cast<size_t>(i)];
   if (hitCount == 0) return 0;

@@ -38,7 +38,7 @@ class PhysicsMember {
   /// The world lets go of this member without touching Box2D (the world is going).
   void CutLoose();
 
-  bool registered_ = false;                      // in the world's list of its kind
+  bool registered_ = false;                     // in the world's list of its kind
   size_t listIndex_ = static_cast<size_t>(-1);  // where in that list
 };
 

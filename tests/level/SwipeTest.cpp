@@ -203,7 +203,9 @@ struct RateCase {
   double seconds;  // how long the 2.4-unit swipe takes
 };
 
-void PrintTo(const RateCase& c, std::ostream* os) { *os << c.name << " (" << c.fps << " fps, " << c.seconds << " s)"; }
+void PrintTo(const RateCase& c, std::ostream* os) {
+  *os << c.name << " (" << c.fps << " fps, " << c.seconds << " s)";
+}
 
 class LevelFastSwipe : public ::testing::TestWithParam<RateCase> {};
 
@@ -228,6 +230,12 @@ INSTANTIATE_TEST_SUITE_P(LevelRates, LevelFastSwipe,
                                            RateCase{"At240fpsBetweenTwoSteps", 240, 0.01}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+/// A replay of one swipe in world space.
+nlohmann::json SwipeReplay(double at, Vec2 from, Vec2 to, double seconds) {
+  const nlohmann::json swipe = {{"from", {from.x, from.y}}, {"to", {to.x, to.y}}, {"seconds", seconds}};
+  return {{"inputs", nlohmann::json::array({{{"at", at}, {"swipe", swipe}}})}};
+}
+
 class LevelFastSwipeReplay : public ::testing::TestWithParam<int> {};
 
 TEST_P(LevelFastSwipeReplay, WinsAcrossTwoRopes) {
@@ -235,22 +243,14 @@ TEST_P(LevelFastSwipeReplay, WinsAcrossTwoRopes) {
   SetLogToStderr(false);
   const LevelSim sim(LevelFixtureData(), fps);
   for (double at : {0.5, 0.505, 0.51, 0.515}) {
-    nlohmann::json replay = {{"inputs", nlohmann::json::array({{{"at", at},
-                                                                 {"swipe",
-                                                                  {{"from", {-1.2, 2.5}},
-                                                                   {"to", {1.2, 2.5}},
-                                                                   {"seconds", 0.03}}}}})}};
-    const SimResult r = sim.RunReplay("LevelSwipeDrop", replay, 6.0, fps);
+    const SimResult r =
+        sim.RunReplay("LevelSwipeDrop", SwipeReplay(at, {-1.2f, 2.5f}, {1.2f, 2.5f}, 0.03), 6.0, fps);
     ASSERT_TRUE(r.loaded) << r.error;
     EXPECT_TRUE(r.win) << "at " << at << " s, " << fps << " fps";
   }
   // Cutting one rope alone leaves the Boy swinging high above the Girl.
-  const nlohmann::json one = {{"inputs", nlohmann::json::array({{{"at", 0.5},
-                                                                 {"swipe",
-                                                                  {{"from", {-1.2, 2.5}},
-                                                                   {"to", {-0.3, 2.5}},
-                                                                   {"seconds", 0.03}}}}})}};
-  EXPECT_FALSE(sim.RunReplay("LevelSwipeDrop", one, 6.0, fps).win);
+  EXPECT_FALSE(
+      sim.RunReplay("LevelSwipeDrop", SwipeReplay(0.5, {-1.2f, 2.5f}, {-0.3f, 2.5f}, 0.03), 6.0, fps).win);
   SetLogToStderr(true);
 }
 
@@ -406,18 +406,20 @@ TEST(LevelRopeBands, SwipesAcrossFortyPointsOfEveryRopeAllCut) {
       chains.push_back(rope->chain);
       at.push_back(AlongRope(*rope, share));
       // A short swipe straight across the drawn line, one finger per rope.
-      Input::FeedTouchDown(static_cast<long long>(r), Input::WorldToScreen(at[r].point - Across(at[r].direction) * 0.4f));
+      Input::FeedTouchDown(static_cast<long long>(r),
+                           Input::WorldToScreen(at[r].point - Across(at[r].direction) * 0.4f));
     }
     le.Frames(1);
     for (size_t r = 0; r < std::size(kRopes); ++r)
-      Input::FeedTouchMove(static_cast<long long>(r), Input::WorldToScreen(at[r].point + Across(at[r].direction) * 0.4f));
+      Input::FeedTouchMove(static_cast<long long>(r),
+                           Input::WorldToScreen(at[r].point + Across(at[r].direction) * 0.4f));
     le.Frames(1);
-    for (size_t r = 0; r < std::size(kRopes); ++r) Input::FeedTouchUp(static_cast<long long>(r), {0.0f, 0.0f});
+    for (size_t r = 0; r < std::size(kRopes); ++r)
+      Input::FeedTouchUp(static_cast<long long>(r), {0.0f, 0.0f});
     le.Frames(2);
     for (size_t r = 0; r < std::size(kRopes); ++r) {
       const auto* rope = le.Get<RopeCreator>(kRopes[r]);
-      const size_t spacingLinks = chains[r].size() - 1;
-      ASSERT_TRUE(rope->cutted) << kRopes[r] << " (" << spacingLinks << " links) at " << share << " of its length";
+      ASSERT_TRUE(rope->cutted) << kRopes[r] << " at " << share << " of its length";
       // The link that went is one end of the crossed segment (never the hook).
       const GameObject* upper = chains[r][at[r].segment].get();
       const GameObject* lower = chains[r][at[r].segment + 1].get();
@@ -453,9 +455,11 @@ TEST_P(LevelRopeShortSwipe, StoppingShortOfTheRopeCutsNothing) {
     ends.push_back(aim - side * 0.2f);  // 0.2 short of the rope's centre line
   }
   le.Frames(1);
-  for (size_t r = 0; r < std::size(kRopes); ++r) Input::FeedTouchMove(static_cast<long long>(r), Input::WorldToScreen(ends[r]));
+  for (size_t r = 0; r < std::size(kRopes); ++r)
+    Input::FeedTouchMove(static_cast<long long>(r), Input::WorldToScreen(ends[r]));
   le.Frames(1);
-  for (size_t r = 0; r < std::size(kRopes); ++r) Input::FeedTouchUp(static_cast<long long>(r), Input::WorldToScreen(ends[r]));
+  for (size_t r = 0; r < std::size(kRopes); ++r)
+    Input::FeedTouchUp(static_cast<long long>(r), Input::WorldToScreen(ends[r]));
   le.Frames(2);
   for (const char* name : kRopes) EXPECT_FALSE(le.Get<RopeCreator>(name)->cutted) << name;
   EXPECT_FALSE(Universe::instance->isCutedFirstTime);
