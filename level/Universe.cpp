@@ -207,26 +207,29 @@ LevelBounds Universe::ViewBounds(Vec2 centre, float orthographicSize, float aspe
           {centre.x + halfWidth + margin, std::numeric_limits<float>::infinity()}};
 }
 
+bool Universe::HasSceneBounds() const { return boundsMin != Vec2{} || boundsMax != Vec2{}; }
+
+LevelBounds Universe::CameraBounds() const {
+  if (!cam) {
+    const float inf = std::numeric_limits<float>::infinity();
+    return {{-inf, -inf}, {inf, inf}};
+  }
+  return ViewBounds(cam->go().position(), cam->orthographicSize, cam->aspect(), boundsMargin);
+}
+
 LevelBounds Universe::Bounds() const {
-  const bool set = boundsMin != Vec2{} || boundsMax != Vec2{};
-  if (set && boundsMin.x < boundsMax.x && boundsMin.y < boundsMax.y) return {boundsMin, boundsMax};
-  if (haveViewBounds_) return viewBounds_;
-  if (cam) return ViewBounds(cam->go().position(), cam->orthographicSize, cam->aspect(), boundsMargin);
-  const float inf = std::numeric_limits<float>::infinity();
-  return {{-inf, -inf}, {inf, inf}};
+  if (HasSceneBounds() && boundsMin.x < boundsMax.x && boundsMin.y < boundsMax.y) return {boundsMin, boundsMax};
+  return haveViewBounds_ ? viewBounds_ : CameraBounds();
 }
 
 void Universe::CheckBounds() {
   if (!haveViewBounds_) {
     // The camera is sized on the first frame (tablets see more); the win glide later moves it,
     // and that must not move the level's edges.
-    const bool set = boundsMin != Vec2{} || boundsMax != Vec2{};
-    if (set && !(boundsMin.x < boundsMax.x && boundsMin.y < boundsMax.y)) {
+    if (HasSceneBounds() && !(boundsMin.x < boundsMax.x && boundsMin.y < boundsMax.y)) {
       LogLine("Universe: boundsMin must lie below and left of boundsMax; the camera's view is used");
     }
-    const float inf = std::numeric_limits<float>::infinity();
-    viewBounds_ = cam ? ViewBounds(cam->go().position(), cam->orthographicSize, cam->aspect(), boundsMargin)
-                      : LevelBounds{{-inf, -inf}, {inf, inf}};
+    viewBounds_ = CameraBounds();
     haveViewBounds_ = true;
   }
   if (isCheking || isWin || isLose) return;

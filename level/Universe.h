@@ -71,6 +71,8 @@ class Universe final : public Component {
  private:
   Routine RemoveShutter();
   void CheckBounds();
+  bool HasSceneBounds() const;
+  LevelBounds CameraBounds() const;  // the camera's view now, with the margin
   void FollowGlide();
 
   std::string loseBlob_;
