@@ -20,7 +20,9 @@ const fs::path& DataDir() {
   static const fs::path dir = [] {
     std::error_code ec;
     const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-    const fs::path d = base / ("hs-fuzz-" + std::to_string(getpid()));
+    // fuzz/run names the folder so it can remove it: libFuzzer may end without running atexit.
+    const char* named = std::getenv("HS_FUZZ_SCRATCH");
+    const fs::path d = named && *named ? fs::path(named) : base / ("hs-fuzz-" + std::to_string(getpid()));
     fs::remove_all(d, ec);
     const fs::path shipped = HS_DATA_DIR;
     for (const char* sub : {"scenes", "prefabs", "resources"}) fs::create_directories(d / sub);
