@@ -11,6 +11,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/ReplayPlayer.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "platform/render/Camera.h"
 #include "platform/storage/PrefStore.h"
 
 #include <algorithm>
@@ -229,6 +230,39 @@ bool AtRest(Engine& engine) {
   return true;
 }
 
+/// Frames between looks for rest and for blobs gone far.
+constexpr long long kLookEvery = 6;
+
+/// How far past the camera's view a blob's centre may go before the run counts it as gone.
+constexpr float kGoneMargin = 6.0f;
+
+/// A blob far outside the view never comes back: the run ends as a loss ("left the level") even
+/// where the level itself would wait for ever.
+bool BlobGone(Engine& engine) {
+  Camera* cam = Camera::main();
+  if (!cam) return false;
+  const Vec2 c = cam->go().position();
+  const float h = cam->orthographicSize + kGoneMargin;
+  const float w = cam->orthographicSize * cam->aspect() + kGoneMargin;
+  for (const char* tag : {"Boy", "Girl"}) {
+    for (GameObject* o : engine.FindGameObjectsWithTag(tag)) {
+      if (o->parent() && o->parent()->CompareTag(tag)) continue;  // a part of the blob
+      const Vec2 p = o->position();
+      if (std::abs(p.x - c.x) > w || std::abs(p.y - c.y) > h) return true;
+    }
+  }
+  return false;
+}
+
+void MarkGone(SimResult& r, double t) {
+  r.lose = true;
+  r.decidedAt = t;
+  r.loseReason = "left the level";
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%6.2f ", t);
+  r.events.push_back(std::string(stamp) + "gone {\"reason\":\"a blob is far outside the view\"}");
+}
+
 /// Turns the level's events into the result as they arrive.
 struct Observer {
   EventRecorder recorder;
@@ -385,6 +419,9 @@ SimResult LevelSim::Run(const std::string& level, const std::vector<PlannedCut>&
     e.Tick();
     const double t = e.time().time;
     observer.Drain(result, true);
+    // The look-arounds below visit every component: every tenth of a second is often enough.
+    const bool look = e.time().frameCount % kLookEvery == 0;
+    if (look && !result.win && !result.lose && BlobGone(e)) MarkGone(result, t);
     if (result.lose) break;
     if (result.win) {
       if (t + kEpsilon >= result.winAt + 1.0) {
@@ -394,11 +431,13 @@ SimResult LevelSim::Run(const std::string& level, const std::vector<PlannedCut>&
       continue;
     }
     if (driver.pending()) continue;
-    if (AtRest(e)) {
-      if (quietSince < 0) quietSince = t;
-      if (options.stopAtRest && t + kEpsilon >= quietSince + kRestConfirm) break;
-    } else {
-      quietSince = -1.0;
+    if (look) {
+      if (AtRest(e)) {
+        if (quietSince < 0) quietSince = t;
+        if (options.stopAtRest && t + kEpsilon >= quietSince + kRestConfirm) break;
+      } else {
+        quietSince = -1.0;
+      }
     }
     if (t > lastCut + options.settle) {
       if (t + kEpsilon >= options.until) break;
@@ -451,6 +490,9 @@ SimResult LevelSim::RunReplay(const std::string& level, const nlohmann::json& re
       while (e.time().time < seconds) {
         e.Tick();
         observer.Drain(result, false);
+        if (e.time().frameCount % kLookEvery == 0 && !result.win && !result.lose && BlobGone(e)) {
+          MarkGone(result, e.time().time);
+        }
         if (result.lose) break;
         if (result.win && e.time().time + kEpsilon >= result.winAt + 1.0) {
           Observer::CountFlowers(result);

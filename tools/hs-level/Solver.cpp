@@ -67,6 +67,7 @@ struct Search {
   int horizonTicks = 0;
   int maxCuts = 0;
   bool root = true;  ///< false in a forked copy
+  int stopAfterTick = -1;  ///< the first walk forks no first cuts after this tick
 
   double Time(int tick) const { return tick * opt.fine; }
   static double SwipeStart(double at) { return std::max(0.0, at - LevelSim::kSwipeSeconds / 2.0); }
@@ -219,6 +220,7 @@ struct Search {
   void Due(Walk& w, double upcoming, std::vector<PlannedCut>* add, bool leaf) {
     while (w.next < w.branches.size() && !Stopped() && upcoming + kEpsilon >= SwipeStart(Time(w.branches[w.next].first))) {
       const auto branch = w.branches[w.next++];
+      if (root && stopAfterTick >= 0 && branch.first > stopAfterTick) continue;
       if (Fork(w, branch, add, leaf)) continue;  // the copy: its own branches come due from here on
       if (w.running.empty() || w.running.back().branch != branch) {
         // No copy could be made: play the branch on its own.
@@ -265,6 +267,16 @@ struct Search {
     }
     std::vector<PlanOutcome> plans;
     for (const auto& o : j["plans"]) plans.push_back(FromJson(o));
+    if (root && opt.stopAtRank >= 0 && stopAfterTick < 0) {
+      for (const auto& o : plans) {
+        if (o.exact && OutcomeRank(o) >= opt.stopAtRank) {
+          // Enough: finish the first cuts up to a little later, for the room around it.
+          stopAfterTick = c.branch.first + static_cast<int>(std::lround(opt.stopSlack / opt.fine));
+          out.stoppedEarly = true;
+          break;
+        }
+      }
+    }
     w.found[c.branch] = std::move(plans);
     out.simulations += j["simulations"].get<int>();
     out.truncated = out.truncated || j["truncated"].get<bool>();
@@ -472,6 +484,7 @@ Solution Solve(const LevelSim& sim, const std::string& level, const Exploration&
   Solution s;
   s.simulations = e.simulations;
   s.truncated = e.truncated;
+  s.stoppedEarly = e.stoppedEarly;
   s.horizon = e.horizon;
   if (!e.facts.loaded) {
     s.result.error = e.facts.error;
@@ -486,7 +499,11 @@ Solution Solve(const LevelSim& sim, const std::string& level, const Exploration&
   std::vector<std::pair<std::vector<PlannedCut>, std::optional<Window>>> candidates;
   if (best >= 0) {
     auto windows = Windows(e, fine, false, best);
-    std::stable_sort(windows.begin(), windows.end(), [](const Window& a, const Window& b) { return a.width > b.width; });
+    // Widest first; among windows as wide (to the fine grid), the earliest.
+    std::stable_sort(windows.begin(), windows.end(), [&](const Window& a, const Window& b) {
+      const long wa = std::lround(a.width / fine), wb = std::lround(b.width / fine);
+      return wa != wb ? wa > wb : a.from < b.from;
+    });
     for (const auto& w : windows) {
       std::vector<PlannedCut> p = w.before;
       // Room on both sides, but no later than it needs to be: 0.2 s in from the window's start
@@ -553,7 +570,19 @@ Solution Solve(const LevelSim& sim, const std::string& level, const Exploration&
 
 Solution Solve(const LevelSim& sim, const std::string& level, const SearchOptions& options,
                const std::function<void(const std::string&)>& progress) {
-  const Exploration e = Explore(sim, level, options, progress);
+  SearchOptions o = options;
+  if (o.stopAtRank == -1) {
+    // Nothing beats every flower and the super flower: the search may stop there.
+    const LevelFacts facts = sim.Inspect(level);
+    PlanOutcome all;
+    all.win = true;
+    all.flowers = facts.flowers;
+    all.superFlower = facts.superFlower;
+    o.stopAtRank = OutcomeRank(all);
+  } else if (o.stopAtRank < -1) {
+    o.stopAtRank = -1;
+  }
+  const Exploration e = Explore(sim, level, o, progress);
   return Solve(sim, level, e, options.fine);
 }
 

@@ -28,6 +28,11 @@ struct SearchOptions {
   double settle = 6.0;      ///< seconds a plan runs on after its last cut when nothing is decided
   int budget = 50000;       ///< simulations at most; past it the search stops and says so
   size_t maxPlans = 2000000;  ///< plans kept at most (copied ones included)
+  /// Stop once a plan of at least this rank (OutcomeRank) is found, after trying first cuts up
+  /// to `stopSlack` seconds later (for the room around it); negative: search everything. Solve
+  /// reads -1 as the rank of every flower and the super flower, and -2 as search everything.
+  int stopAtRank = -1;
+  double stopSlack = 1.0;
   int jobs = 1;             ///< processes sharing the first cuts (each run is a whole engine, one per process)
 };
 
@@ -52,6 +57,7 @@ struct Exploration {
   std::vector<PlanOutcome> plans;
   int simulations = 0;
   bool truncated = false;      ///< the budget or the plan limit stopped the search
+  bool stoppedEarly = false;   ///< SearchOptions::stopAtRank stopped it (a solve that found the best)
 };
 
 /// A run of consecutive times of a plan's last cut (the earlier cuts fixed) that all give a win
@@ -91,6 +97,7 @@ struct Solution {
   std::map<int, bool> frameRates;  ///< whether the replay gives the same outcome at 30, 60 and 144 fps
   int simulations = 0;
   bool truncated = false;
+  bool stoppedEarly = false;  ///< the search stopped at a win that collects everything
   double horizon = 0.0;
 };
 
@@ -106,7 +113,8 @@ SweepFigures Sweep(const Exploration& e, double fine = 0.02);
 
 /// The best plan of an exploration, played again and checked through its replay.
 Solution Solve(const LevelSim& sim, const std::string& level, const Exploration& e, double fine = 0.02);
-/// Explores, then solves.
+/// Explores (stopping at a win that collects everything, unless `options.stopAtRank` says
+/// otherwise), then solves.
 Solution Solve(const LevelSim& sim, const std::string& level, const SearchOptions& options = {},
                const std::function<void(const std::string&)>& progress = {});
 

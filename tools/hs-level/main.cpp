@@ -28,7 +28,7 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: hs-level validate [--shipped] [FILES...]\n"
-               "       hs-level solve LEVEL [--json] [--replay FILE] [SEARCH OPTIONS]\n"
+               "       hs-level solve LEVEL [--json] [--replay FILE] [--full] [SEARCH OPTIONS]\n"
                "       hs-level sweep LEVEL [--json] [SEARCH OPTIONS]\n"
                "       hs-level render LEVEL OUT.png [--at SECONDS]\n"
                "       hs-level try LEVEL [ROPE@SECONDS ...] [--replay FILE]\n"
@@ -113,6 +113,8 @@ int Solve(const std::vector<std::string>& args) {
       json = true;
     } else if (args[i] == "--replay" && i + 1 < args.size()) {
       replayFile = args[++i];
+    } else if (args[i] == "--full") {
+      options.stopAtRank = -2;
     } else if (!SearchOption(args, i, options, &bad) || bad) {
       return Usage();
     }
@@ -155,6 +157,7 @@ int Solve(const std::vector<std::string>& args) {
                                 {"horizon", s.horizon},
                                 {"simulations", s.simulations},
                                 {"truncated", s.truncated},
+                                {"stoppedEarly", s.stoppedEarly},
                                 {"seconds", seconds},
                                 {"replay", s.replay}}
                      .dump()
@@ -176,6 +179,7 @@ int Solve(const std::vector<std::string>& args) {
       rates += rate;
     }
     std::printf("  replay %s (same outcome at fps:%s)\n", s.verified ? "verified" : "NOT verified", rates.c_str());
+    if (s.stoppedEarly) std::printf("  (the search stopped at a win that collects everything; --full searches on)\n");
   }
   return s.found && s.verified ? 0 : 1;
 }
