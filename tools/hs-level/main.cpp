@@ -1,6 +1,6 @@
-// hs-level: the level tool.
+// hs-level: the level tool (docs/level-tool.md).
 //   hs-level validate [FILES…]        checks levels (default: every Level_* scene); one line per fault
-//   hs-level solve LEVEL [--json] [--replay FILE]   searches cut plans for the best win
+//   hs-level solve LEVEL [--json] [--replay FILE]   searches cut plans for the best win, verified by replay
 //   hs-level sweep LEVEL [--json]     plays every cut plan and prints the difficulty figures
 //   hs-level render LEVEL out.png     a picture of the level at its start
 //   hs-level try LEVEL ROPE@T …       plays one plan of cuts and lists what happened
