@@ -179,7 +179,10 @@ int Solve(const std::vector<std::string>& args) {
       rates += rate;
     }
     std::printf("  replay %s (same outcome at fps:%s)\n", s.verified ? "verified" : "NOT verified", rates.c_str());
-    if (s.stoppedEarly) std::printf("  (the search stopped at a win that collects everything; --full searches on)\n");
+    if (s.stoppedEarly) {
+      std::printf("  (the search stopped at a win that collects everything, so the window may go on past what\n"
+                  "  it saw; --full searches on)\n");
+    }
   }
   return s.found && s.verified ? 0 : 1;
 }
