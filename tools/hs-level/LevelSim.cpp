@@ -12,6 +12,7 @@
 #include "platform/input/ReplayPlayer.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/Camera.h"
+#include "platform/services/PlatformServices.h"
 #include "platform/storage/PrefStore.h"
 
 #include <algorithm>
@@ -53,6 +54,15 @@ struct Session {
     Prefs::Install(&store);
     if (first) engine.AddSystem(first);
     systems = SystemFactories::CreateAll(engine);
+    // A level run reaches no outside service: null back ends, and no worker thread (the search
+    // forks runs, and a fork copies only the thread that made it).
+    for (auto& sys : systems) {
+      if (!dynamic_cast<PlatformServices*>(sys.get())) continue;
+      sys->Shutdown(engine);
+      engine.RemoveSystem(sys.get());
+      sys = std::make_unique<PlatformServices>();
+      engine.AddSystem(sys.get());
+    }
     // Planned swipes are touches, as replayed ones are.
     if (first) Input::SetTouchSupported(true);
   }

@@ -1,6 +1,7 @@
 #include "tools/hs-level/Solver.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <limits>
 #include <sys/wait.h>
@@ -29,7 +30,16 @@ PlanOutcome FromResult(const std::vector<PlannedCut>& plan, const SimResult& r) 
   return o;
 }
 
-const std::function<void(const std::string&)>* const kNoProgress = nullptr;
+/// Whether this process runs one thread only (forking is safe then).
+bool SingleThreaded() {
+  std::error_code ec;
+  int threads = 0;
+  for (auto it = std::filesystem::directory_iterator("/proc/self/task", ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec)) {
+    ++threads;
+  }
+  return threads == 1;
+}
 
 nlohmann::json ToJson(const PlanOutcome& o) {
   nlohmann::json plan = nlohmann::json::array();
@@ -285,6 +295,8 @@ struct Search {
 
   /// Forks the walk for `branch`; true in the copy (which then walks the longer plan).
   bool Fork(Walk& w, std::pair<int, int> branch, std::vector<PlannedCut>* add, bool leaf = false) {
+    // A copy gets only the forking thread: locks other threads hold would stay locked in it.
+    if (!SingleThreaded()) return false;
     int fds[2];
     if (pipe(fds) != 0) return false;
     const pid_t pid = fork();
