@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"ToolTimerNegative", "Flower2: a timed flower with a timer of -2.00 s (it must be more than 0)"},
         FaultCase{"ToolGirlOnSpikes", "BlobGirl: starts inside the spike SpikesLow"},
         FaultCase{"ToolGirlOutside",
-                  "BlobGirl: starts at (4.50, -3.35), outside the level's bounds (x -2.70 to 2.70, y -4.80 to 4.80)"},
+                  "BlobGirl: starts at (4.50, -3.35), outside the level's bounds (x -3.70 to 3.70, y -5.80 to the top)"},
         FaultCase{"ToolTwoBoys", "BlobBoy2: a second Boy (the first is BlobBoy)"},
         FaultCase{"ToolTwoGirls", "BlobGirl2: a second Girl (the first is BlobGirl)"},
         FaultCase{"ToolUnblocker", "Opener: an Unblocker (a development helper that opens every level) in a shipped level"},

@@ -141,14 +141,15 @@ class Checker {
     auto it = starts_.find(blob->Path());
     if (it == starts_.end() || it->second.empty()) return;
     const Vec2 p = it->second.front();
-    if (Camera* cam = Camera::main()) {
-      const Vec2 c = cam->go().position();
-      const float h = cam->orthographicSize;
-      const float w = h * cam->aspect();
-      if (p.x < c.x - w || p.x > c.x + w || p.y < c.y - h || p.y > c.y + h) {
+    // The game's own rule: the scene's bounds, else the camera's first view with a margin (open
+    // at the top).
+    if (Universe* u = Universe::instance.get()) {
+      const LevelBounds b = u->Bounds();
+      if (!b.Contains(p)) {
+        auto edge = [](float v, const char* none) { return std::isfinite(v) ? Num(v) : std::string(none); };
         Fault(blob->Path(), "starts at (" + Num(p.x) + ", " + Num(p.y) + "), outside the level's bounds (x " +
-                                Num(c.x - w) + " to " + Num(c.x + w) + ", y " + Num(c.y - h) + " to " + Num(c.y + h) +
-                                ")");
+                                edge(b.min.x, "any") + " to " + edge(b.max.x, "any") + ", y " + edge(b.min.y, "any") +
+                                " to " + edge(b.max.y, "the top") + ")");
       }
     }
     for (Collider2D* spike : engine_.FindObjectsOfType<Collider2D>()) {
