@@ -21,6 +21,8 @@ struct ReplayCase {
   int fps = 60;
 };
 
+void PrintTo(const ReplayCase& c, std::ostream* os) { *os << c.file << " at " << c.fps << " fps"; }
+
 fs::path ReplayDir() { return fs::path(HS_TEST_FIXTURES) / "level" / "replays"; }
 
 std::vector<ReplayCase> CommittedReplays() {

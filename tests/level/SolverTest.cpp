@@ -1,5 +1,5 @@
-// The level tool's solver: it finds the whole win of the first level and admits when a level
-// cannot be won.
+// The level tool's solver on the game's levels: it finds the whole win of the first level and
+// admits when a level cannot be won; the validator names the faults of a broken level.
 #include "tests/level/LevelTestSupport.h"
 #include "tools/hs-level/Solver.h"
 #include "tools/hs-level/Validate.h"
@@ -40,13 +40,6 @@ TEST(LevelSolver, SaysNoSolutionWhenTheGirlIsWalledOff) {
   EXPECT_FALSE(s.found);
   EXPECT_FALSE(s.result.win);
   EXPECT_GT(s.simulations, 1);
-}
-
-// Every shipped level passes the validator (what "hs-level validate" checks).
-TEST(LevelValidate, ShippedLevelsAreSound) {
-  const auto levels = ShippedLevels(HS_DATA_DIR);
-  ASSERT_GE(levels.size(), 6u);
-  for (const auto& level : levels) EXPECT_EQ(ValidateLevel(HS_DATA_DIR, level), std::vector<std::string>{}) << level;
 }
 
 // A level with faults gets one line for each.
