@@ -26,6 +26,7 @@ PlanOutcome FromResult(const std::vector<PlannedCut>& plan, const SimResult& r) 
   o.flowers = r.flowers;
   o.superFlower = r.superFlower;
   o.winAt = r.winAt;
+  o.decidedAt = r.decidedAt;
   o.exact = r.exact();
   return o;
 }
@@ -45,7 +46,7 @@ nlohmann::json ToJson(const PlanOutcome& o) {
   nlohmann::json plan = nlohmann::json::array();
   for (const auto& c : o.plan) plan.push_back({c.rope, c.at});
   return {{"plan", plan}, {"win", o.win},     {"lose", o.lose},         {"flowers", o.flowers}, {"super", o.superFlower},
-          {"winAt", o.winAt}, {"exact", o.exact}, {"inferred", o.inferred}, {"onGrid", o.onGrid}};
+          {"winAt", o.winAt}, {"decidedAt", o.decidedAt}, {"exact", o.exact}, {"inferred", o.inferred}, {"onGrid", o.onGrid}};
 }
 
 PlanOutcome FromJson(const nlohmann::json& j) {
@@ -56,6 +57,7 @@ PlanOutcome FromJson(const nlohmann::json& j) {
   o.flowers = j["flowers"];
   o.superFlower = j["super"];
   o.winAt = j["winAt"];
+  o.decidedAt = j["decidedAt"];
   o.exact = j["exact"];
   o.inferred = j["inferred"];
   o.onGrid = j["onGrid"];
@@ -148,6 +150,7 @@ struct Search {
       }
       if (last > Time(horizonTicks) + kEpsilon) continue;
       if (o.win) o.winAt += dt;
+      if (o.decidedAt >= 0.0) o.decidedAt += dt;
       o.inferred = true;
       list.push_back(std::move(o));
     }
@@ -463,6 +466,9 @@ std::vector<Window> Windows(const Exploration& e, double fine, bool three, int r
 SweepFigures Sweep(const Exploration& e, double fine) {
   SweepFigures f;
   for (const auto& o : e.plans) {
+    if (o.decidedAt >= 0.0 && (f.earliestDecision < 0.0 || o.decidedAt < f.earliestDecision)) {
+      f.earliestDecision = o.decidedAt;
+    }
     if (!o.onGrid) {
       ++f.refined;
       continue;

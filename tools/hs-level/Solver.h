@@ -44,6 +44,7 @@ struct PlanOutcome {
   int flowers = 0;
   bool superFlower = false;
   double winAt = -1.0;
+  double decidedAt = -1.0;  ///< the first win, lose or pop (negative: nothing was decided)
   bool exact = true;      ///< every swipe cut exactly its rope
   bool inferred = false;  ///< copied from a plan played at the moment the level came to rest
   bool onGrid = true;     ///< false: a 0.02 s refinement sample (not counted in the shares)
@@ -84,6 +85,8 @@ struct SweepFigures {
   std::optional<Window> narrowestWin, widestWin, narrowestThreeFlower, widestThreeFlower;
   size_t winWindows = 0;
   size_t threeFlowerWindows = 0;
+  /// The earliest win, lose or pop of any plan, refinement samples included (negative: none).
+  double earliestDecision = -1.0;
 };
 
 struct Solution {

@@ -10,6 +10,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Systems.h"
 #include "platform/storage/PrefStore.h"
+#include "tools/hs-level/Batch.h"
 #include "tools/hs-level/LevelSim.h"
 #include "tools/hs-level/Solver.h"
 #include "tools/hs-level/Validate.h"
@@ -32,6 +33,9 @@ int Usage() {
                "       hs-level sweep LEVEL [--json] [SEARCH OPTIONS]\n"
                "       hs-level render LEVEL OUT.png [--at SECONDS]\n"
                "       hs-level try LEVEL [ROPE@SECONDS ...] [--replay FILE]\n"
+               "       hs-level sweep --all [--doc FILE] [--jobs N]\n"
+               "       hs-level sheet WORLD OUT.png\n"
+               "       hs-level check-all [--jobs N] [--replays DIR] [LEVELS...]\n"
                "search options: --horizon SECONDS  --max-cuts N  --budget RUNS  --jobs N (default 4)\n");
   return 2;
 }
@@ -296,29 +300,11 @@ int Render(const std::vector<std::string>& args) {
   if (args.size() < 2) return Usage();
   double at = 0.5;
   if (args.size() == 4 && args[2] == "--at") at = std::atof(args[3].c_str());
-  hs::RegisterGameComponents();
-  hs::MemoryPrefStore store;
-  hs::Prefs::Install(&store);
-  hs::EngineConfig c;
-  c.headless = true;
-  c.screenshotFile = args[1];
-  c.screenshotAt = at;
-  int status = 0;
-  {
-    hs::Engine engine(c);
-    auto systems = hs::SystemFactories::CreateAll(engine);
-    auto op = engine.scenes().LoadScene(LevelName(args[0]), hs::LoadSceneMode::Single);
-    engine.RunSeconds(at + 0.05);
-    if (!op->succeeded()) status = 1;
-    for (auto& s : systems) s->Shutdown(engine);
-    for (auto& s : systems) engine.RemoveSystem(s.get());
-  }
-  hs::Prefs::Install(nullptr);
-  if (status == 0 && !std::filesystem::exists(args[1])) {
+  if (!hs::RenderLevelPicture(HS_DATA_DIR, LevelName(args[0]), args[1], at)) {
     std::fprintf(stderr, "hs-level: no picture was written to %s\n", args[1].c_str());
-    status = 1;
+    return 1;
   }
-  return status;
+  return 0;
 }
 
 }  // namespace
@@ -355,6 +341,13 @@ int main(int argc, char** argv) {
   if (command == "solve") return Solve(args);
   if (command == "render") return Render(args);
   if (command == "try") return Try(args);
-  if (command == "sweep") return Sweep(args);
+  if (command == "sweep") {
+    for (const auto& a : args) {
+      if (a == "--all") return hs::SweepAllCommand(args);
+    }
+    return Sweep(args);
+  }
+  if (command == "sheet") return hs::SheetCommand(args);
+  if (command == "check-all") return hs::CheckAllCommand(args);
   return Usage();
 }
