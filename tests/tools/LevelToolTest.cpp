@@ -43,6 +43,21 @@ TEST_F(LevelTool, APlannedCutStartsTheTimedFlowers) {
   EXPECT_TRUE(sim.Reproduces("ToolTimedFlower", r, 60));
 }
 
+// Each planned cut is a swipe of its own (a finger of its own in the replay), and the replay of
+// both gives the same run.
+TEST_F(LevelTool, EveryPlannedCutIsASwipe) {
+  const LevelSim sim(HS_DATA_DIR);
+  const SimResult r = sim.Run("Level_1_2", {{"RopeL", 0.5}, {"RopeR", 0.6}});
+  ASSERT_TRUE(r.loaded) << r.error;
+  EXPECT_TRUE(r.exact()) << (r.faults.empty() ? "" : r.faults[0].what);
+  ASSERT_EQ(r.cuts.size(), 2u);
+  EXPECT_EQ(r.cuts[0].rope, "RopeL");
+  EXPECT_EQ(r.cuts[1].rope, "RopeR");
+  EXPECT_EQ(r.replay["inputs"].size(), 2u);
+  EXPECT_TRUE(r.win || r.lose);
+  EXPECT_TRUE(sim.Reproduces("Level_1_2", r, 60));
+}
+
 TEST_F(LevelTool, CutsThatCannotBeMadeAreFaultsOfThePlan) {
   const LevelSim sim(ToolFixtureData());
   const SimResult twice = sim.Run("ToolSound", {{"Rope", 0.5}, {"Rope", 0.8}});

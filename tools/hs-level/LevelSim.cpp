@@ -195,7 +195,8 @@ class PlanDriver final : public EngineSystem {
         {"swipe",
          {{"from", {from.x, from.y}}, {"to", {to.x, to.y}}, {"seconds", LevelSim::kSwipeSeconds}, {"space", "world"}}}};
     nlohmann::json inputs = nlohmann::json::array();
-    for (size_t k = 0; k < entries_.size(); ++k) inputs.push_back({{"at", 1e12}, {"key", "F24"}});
+    // Placeholders that never come due in a run (replays may wait a year at most).
+    for (size_t k = 0; k < entries_.size(); ++k) inputs.push_back({{"at", 1e7}, {"key", "F24"}});
     inputs.push_back(entry);
     std::string error;
     auto player = ReplayPlayer::Parse({{"inputs", inputs}}, &error);

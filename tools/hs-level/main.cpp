@@ -16,6 +16,7 @@
 #include "tools/hs-level/Validate.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
@@ -69,9 +70,12 @@ bool SearchOption(const std::vector<std::string>& args, size_t& i, hs::SearchOpt
   return true;
 }
 
+/// Seconds as the output shows them: to a ten-thousandth, without float dust.
+double Sec(double s) { return std::round(s * 10000.0) / 10000.0; }
+
 nlohmann::json PlanJson(const std::vector<hs::PlannedCut>& plan) {
   nlohmann::json out = nlohmann::json::array();
-  for (const auto& c : plan) out.push_back({{"rope", c.rope}, {"at", c.at}});
+  for (const auto& c : plan) out.push_back({{"rope", c.rope}, {"at", Sec(c.at)}});
   return out;
 }
 
@@ -87,8 +91,8 @@ std::string PlanText(const std::vector<hs::PlannedCut>& plan) {
 
 nlohmann::json WindowJson(const std::optional<hs::Window>& w) {
   if (!w) return nullptr;
-  return {{"before", PlanJson(w->before)}, {"rope", w->rope}, {"from", w->from},
-          {"to", w->to},                      {"width", w->width}, {"open", w->open}};
+  return {{"before", PlanJson(w->before)}, {"rope", w->rope}, {"from", Sec(w->from)},
+          {"to", Sec(w->to)},                 {"width", Sec(w->width)}, {"open", w->open}};
 }
 
 std::string WindowText(const std::optional<hs::Window>& w) {
@@ -144,7 +148,7 @@ int Solve(const std::vector<std::string>& args) {
   }
   if (json) {
     nlohmann::json cuts = nlohmann::json::array();
-    for (const auto& c : s.result.cuts) cuts.push_back({{"rope", c.rope}, {"at", c.at}, {"link", c.link}});
+    for (const auto& c : s.result.cuts) cuts.push_back({{"rope", c.rope}, {"at", Sec(c.at)}, {"link", c.link}});
     nlohmann::json rates = nlohmann::json::object();
     for (const auto& [fps, ok] : s.frameRates) rates[std::to_string(fps)] = ok;
     std::cout << nlohmann::json{{"level", level},
@@ -152,7 +156,7 @@ int Solve(const std::vector<std::string>& args) {
                                 {"flowers", s.result.flowers},
                                 {"super", s.result.superFlower},
                                 {"complete", s.complete},
-                                {"winAt", s.result.winAt},
+                                {"winAt", Sec(s.result.winAt)},
                                 {"plan", PlanJson(s.plan)},
                                 {"cuts", cuts},
                                 {"window", WindowJson(s.window)},
