@@ -330,8 +330,58 @@ nlohmann::json CheckLevel(const std::string& level, const fs::path& replayDir) {
   std::vector<std::string> problems;
   const LevelSim sim(HS_DATA_DIR);
   const LevelFacts facts = sim.Inspect(level);
+  int replays = 0, replaysOk = 0;
+  bool hasWin = false;
+  double lastCut = 0.0;  // of the committed win at 60 fps
+  int winCuts = 0;
+  for (const auto& file : ReplaysOf(replayDir, level)) {
+    const std::string name = file.filename().string();
+    const bool win = name.ends_with(".win.json");
+    if (!win && !name.ends_with(".lose.json")) continue;
+    hasWin = hasWin || win;
+    nlohmann::json replay;
+    std::ifstream in(file);
+    try {
+      replay = nlohmann::json::parse(in);
+    } catch (const std::exception& e) {
+      problems.push_back(name + ": unreadable: " + e.what());
+      replays += 3;
+      continue;
+    }
+    for (int fps : {30, 60, 144}) {
+      ++replays;
+      const SimResult r = LevelSim(HS_DATA_DIR, fps).RunReplay(level, replay, 14.0, fps);
+      const bool good = win ? (r.win && !r.lose && r.flowers == facts.flowers && r.superFlower == facts.superFlower)
+                            : (r.lose && !r.win);
+      if (good && win && fps == 60) {
+        for (const auto& cut : r.cuts) lastCut = std::max(lastCut, cut.at);
+        winCuts = std::max(winCuts, static_cast<int>(r.cuts.size()));
+      }
+      if (good) {
+        ++replaysOk;
+      } else {
+        char buf[200];
+        std::snprintf(buf, sizeof buf, "%s at %d fps: %s, %d flower(s)%s", name.c_str(), fps,
+                      r.win ? "win" : (r.lose ? "lost" : "no outcome"), r.flowers, r.superFlower ? " and the super flower" : "");
+        problems.push_back(buf);
+      }
+    }
+  }
+  if (!hasWin) problems.push_back("no committed win replay (" + level + ".win.json)");
+  row["replays"] = replays;
+  row["replaysOk"] = replaysOk;
+
+  // A fresh search for a win with every flower, kept short so that every level checks within a
+  // few seconds: cuts up to half a second past the committed win's last one, no more cuts than it
+  // makes, stopping at the first win that collects everything. It finds its own plan; the replay
+  // only bounds where it looks (no replay: the level's whole horizon).
   SearchOptions options;
   options.jobs = 1;
+  options.stopSlack = 0.0;
+  if (winCuts > 0) {
+    options.horizon = lastCut + 0.5;
+    options.maxCuts = winCuts;
+  }
   const Solution s = Solve(sim, level, options);
   row["win"] = s.found;
   row["flowers"] = s.result.flowers;
@@ -357,41 +407,6 @@ nlohmann::json CheckLevel(const std::string& level, const fs::path& replayDir) {
   } else if (!s.verified) {
     problems.push_back("solve: the win's replay gives another outcome");
   }
-  int replays = 0, replaysOk = 0;
-  bool hasWin = false;
-  for (const auto& file : ReplaysOf(replayDir, level)) {
-    const std::string name = file.filename().string();
-    const bool win = name.ends_with(".win.json");
-    if (!win && !name.ends_with(".lose.json")) continue;
-    hasWin = hasWin || win;
-    nlohmann::json replay;
-    std::ifstream in(file);
-    try {
-      replay = nlohmann::json::parse(in);
-    } catch (const std::exception& e) {
-      problems.push_back(name + ": unreadable: " + e.what());
-      replays += 3;
-      continue;
-    }
-    for (int fps : {30, 60, 144}) {
-      ++replays;
-      const SimResult r = LevelSim(HS_DATA_DIR, fps).RunReplay(level, replay, 14.0, fps);
-      const bool good = win ? (r.win && !r.lose && r.flowers == facts.flowers && r.superFlower == facts.superFlower)
-                            : (r.lose && !r.win);
-      if (good) {
-        ++replaysOk;
-      } else {
-        char buf[200];
-        std::snprintf(buf, sizeof buf, "%s at %d fps: %s, %d flower(s)%s", name.c_str(), fps,
-                      r.win ? "win" : (r.lose ? "lost" : "no outcome"), r.flowers, r.superFlower ? " and the super flower" : "");
-        problems.push_back(buf);
-      }
-    }
-  }
-  if (!hasWin) problems.push_back("no committed win replay (" + level + ".win.json)");
-  row["replays"] = replays;
-  row["replaysOk"] = replaysOk;
-
   // Validation last: it runs the whole game with its systems, which may leave threads behind,
   // and the search forks only while this process runs one thread.
   const std::vector<std::string> faults = ValidateLevel(HS_DATA_DIR, level);
