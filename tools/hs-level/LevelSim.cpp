@@ -433,6 +433,14 @@ SimResult LevelSim::Run(const std::string& level, const std::vector<PlannedCut>&
     // The look-arounds below visit every component: every tenth of a second is often enough.
     const bool look = e.time().frameCount % kLookEvery == 0;
     if (look && !result.win && !result.lose && BlobGone(e)) MarkGone(result, t);
+    if (look && options.trace) {
+      for (GameObject* o : e.FindGameObjectsWithTag("Boy")) {
+        if (o->parent() && o->parent()->CompareTag("Boy")) continue;
+        char line[96];
+        std::snprintf(line, sizeof line, "%6.2f trace Boy (%.2f, %.2f)", t, o->position().x, o->position().y);
+        result.events.push_back(line);
+      }
+    }
     if (result.lose) break;
     if (result.win) {
       if (t + kEpsilon >= result.winAt + 1.0) {

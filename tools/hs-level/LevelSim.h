@@ -77,6 +77,8 @@ struct RunOptions {
   /// Go on at least until this game time (for a hook's cuts); the result still tells what the
   /// plan gave by its own end.
   double until = 0.0;
+  /// Add a "trace" event with the Boy's centre every tenth of a second (for designing a level).
+  bool trace = false;
 };
 
 class LevelSim final {

@@ -33,7 +33,7 @@ int Usage() {
                "       hs-level solve LEVEL [--json] [--replay FILE] [--full] [SEARCH OPTIONS]\n"
                "       hs-level sweep LEVEL [--json] [SEARCH OPTIONS]\n"
                "       hs-level render LEVEL OUT.png [--at SECONDS]\n"
-               "       hs-level try LEVEL [ROPE@SECONDS ...] [--replay FILE]\n"
+               "       hs-level try LEVEL [ROPE@SECONDS ...] [--replay FILE] [--trace]\n"
                "       hs-level sweep --all [--doc FILE] [--jobs N]\n"
                "       hs-level sheet WORLD OUT.png\n"
                "       hs-level check-all [--jobs N] [--replays DIR] [LEVELS...]\n"
@@ -266,9 +266,14 @@ int Try(const std::vector<std::string>& args) {
   if (args.empty()) return Usage();
   std::vector<hs::PlannedCut> plan;
   std::string replayFile;
+  hs::RunOptions runOptions;
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--replay" && i + 1 < args.size()) {
       replayFile = args[++i];
+      continue;
+    }
+    if (args[i] == "--trace") {
+      runOptions.trace = true;
       continue;
     }
     const size_t at = args[i].find('@');
@@ -281,7 +286,7 @@ int Try(const std::vector<std::string>& args) {
   hs::SetLogToStderr(false);
   hs::LevelSim sim(HS_DATA_DIR);
   const std::string level = LevelName(args[0]);
-  const hs::SimResult r = sim.Run(level, plan);
+  const hs::SimResult r = sim.Run(level, plan, runOptions);
   if (!r.loaded) {
     std::fprintf(stderr, "hs-level: %s\n", r.error.c_str());
     return 1;
