@@ -455,7 +455,10 @@ std::vector<Window> Windows(const Exploration& e, double fine, bool three, int r
       w.from = members[i]->plan.back().at;
       w.to = members[j]->plan.back().at;
       w.width = w.to - w.from + fine;
-      w.open = w.to + kEpsilon >= e.horizon;
+      // A window that reaches the horizon may go on past it; one that starts at the moment of
+      // the cut before it goes on in the plans that make those two cuts the other way round.
+      // Neither is closed, so neither is ever the narrowest.
+      w.open = w.to + kEpsilon >= e.horizon || (!w.before.empty() && w.from <= w.before.back().at + kEpsilon);
       out.push_back(std::move(w));
       i = j + 1;
     }

@@ -70,7 +70,9 @@ struct Window {
   double from = 0.0;
   double to = 0.0;
   double width = 0.0;
-  bool open = false;  ///< it reaches the horizon: it may go on past it (never the narrowest)
+  /// It reaches the horizon (it may go on past it), or it starts at the moment of the cut before
+  /// it (it goes on in the plans with those two cuts the other way round): never the narrowest.
+  bool open = false;
 };
 
 struct SweepFigures {

@@ -98,7 +98,7 @@ nlohmann::json WindowJson(const std::optional<hs::Window>& w) {
 std::string WindowText(const std::optional<hs::Window>& w) {
   if (!w) return "none";
   char buf[160];
-  std::snprintf(buf, sizeof buf, "%.2f s%s: %s@%.2f-%.2f%s%s", w->width, w->open ? " (up to the horizon)" : "",
+  std::snprintf(buf, sizeof buf, "%.2f s%s: %s@%.2f-%.2f%s%s", w->width, w->open ? " (open)" : "",
                 w->rope.c_str(), w->from, w->to, w->before.empty() ? "" : " after ",
                 w->before.empty() ? "" : PlanText(w->before).c_str());
   return buf;
@@ -241,6 +241,8 @@ int Sweep(const std::vector<std::string>& args) {
                                 {"narrowestThreeFlower", WindowJson(f.narrowestThreeFlower)},
                                 {"widestThreeFlower", WindowJson(f.widestThreeFlower)},
                                 {"restFrom", e.restFrom},
+                                {"earliestOutcome", f.earliestDecision},
+                                {"decidesAlone", e.decidesAt},
                                 {"simulations", e.simulations},
                                 {"truncated", e.truncated},
                                 {"seconds", seconds}}
