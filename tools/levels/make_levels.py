@@ -166,20 +166,21 @@ def world1():
         spikes("Spikes", 0.95, -4.6, width=3.6),
     ], dict(hint=(0.6, 2.6)))
 
-    # 5 (a timed flower): its ring drains from the first cut, so the second cut cannot wait long.
+    # 5 (a timed flower): its ring drains from the first cut. Cut the right rope, and let go of
+    # the left one at the first end of the swing, before the ring runs out.
     L["Level_1_5"] = ([
-        hook("HookL", -1.8, 3.0),
-        hook("HookR", 1.2, 4.2),
-        rope("RopeL", "HookL", "BlobBoy", -1.8, 3.0),
-        rope("RopeR", "HookR", "BlobBoy", 1.2, 4.2),
-        boy(-0.2, 1.6),
-        flower("Flower1", 1.1, 0.9, timer=2.5),
-        flower("Flower2", -1.72, -0.55),
-        flower("Flower3", -1.7, -1.6),
-        spikes("SpikesR", 1.4, -4.6, width=2.6),
-        platform("Ledge", -1.7, -3.9, width=1.8),
-        girl(-1.7, -3.25),
-    ], dict(hint=(-1.0, 2.3)))
+        hook("HookL", -1.2, 3.8),
+        hook("HookR", 1.4, 3.8),
+        rope("RopeL", "HookL", "BlobBoy", -1.2, 3.8),
+        rope("RopeR", "HookR", "BlobBoy", 1.4, 3.8),
+        boy(0.1, 1.8),
+        flower("Flower1", -1.15, 0.85),
+        flower("Flower2", -2.4, 0.0, timer=3.5),
+        flower("Flower3", -2.35, -1.6),
+        platform("Ledge", -2.0, -3.9, width=1.4),
+        girl(-2.1, -3.25),
+        spikes("SpikesR", 1.2, -4.6, width=3.0),
+    ], dict(hint=(0.75, 2.8)))
 
     # 6 (a moving platform): the platform carries the Girl under the Boy and away again.
     L["Level_1_6"] = ([
@@ -213,24 +214,26 @@ def world1():
         platform("Ledge", 1.5, -3.9, width=1.8),
         girl(1.5, -3.25),
     ], dict(hint=(-0.55, 3.0)))
-    # 9 (swing and platform): let go at the left end of the swing while the platform brings the
-    # Girl under it; the platform's round and the swing keep the same beat.
-    L["Level_1_9"] = ([
-        hook("Hook1", 0, 3.6),
-        rope("Rope", "Hook1", "BlobBoy", 0, 3.6),
-        boy(1.3, 1.4),
-        flower("Flower1", 0, 0.65),
-        flower("Flower2", -1.35, -0.5),
-        flower("Flower3", -1.4, -1.7),
-        way("WayRight", 1.9, -3.9),
-        mover("Carrier", -1.9, -3.9, ["WayRight"], 1.65, 0.6),
-        girl(-1.9, -3.3),
+    # 8 (catch her in the air, super flower): the Girl rides a platform across the middle of
+    # the screen above a floor of spikes; let go of the swing so the Boy's flight meets her. The
+    # super flower hangs high on the right, on the flight of a late letting go.
+    L["Level_1_8"] = ([
+        hook("Hook1", -0.9, 3.8),
+        rope("Rope", "Hook1", "BlobBoy", -0.9, 3.8),
+        boy(0.5, 1.9),
+        flower("Flower1", -0.85, 1.0),
+        flower("Flower2", 0.75, 0.55),
+        flower("Flower3", 1.3, -0.3),
+        super_flower("Super", 2.2, 0.3),
+        way("WayRight", 2.1, -2.8),
+        mover("Carrier", -1.5, -2.8, ["WayRight"], 1.36, 0.3),
+        girl(-1.5, -2.2),
         spikes("SpikesFloor", 0, -4.75, width=5.4),
     ], {})
 
-    # 10 (portal under the spikes): spikes roof over the Girl; drop into the violet portal at the
-    # left end of the swing and come out under the roof.
-    L["Level_1_10"] = ([
+    # 9 (portal under the spikes): a roof of spikes covers the Girl; drop into the violet portal
+    # at the left end of the swing and come out under the roof.
+    L["Level_1_9"] = ([
         hook("Hook1", 0, 3.7),
         rope("Rope", "Hook1", "BlobBoy", 0, 3.7),
         boy(1.3, 1.5),
@@ -245,6 +248,21 @@ def world1():
         platform("Ledge", 2.0, -4.55, width=1.3),
         girl(2.0, -3.9),
         spikes("SpikesFloor", -0.8, -4.75, width=3.8),
+    ], {})
+
+    # 10 (through the gap): a shelf of spikes fills the middle of the screen but for a gap on the
+    # right; let go so the Boy's flight threads it.
+    L["Level_1_10"] = ([
+        hook("Hook1", -0.9, 3.8),
+        rope("Rope", "Hook1", "BlobBoy", -0.9, 3.8),
+        boy(0.5, 1.9),
+        flower("Flower1", -0.85, 1.0),
+        flower("Flower2", 0.75, 0.55),
+        flower("Flower3", 1.7, -1.2),
+        spikes("Shelf", -1.0, -1.3, width=3.4),
+        platform("Ledge", 1.75, -3.6, width=1.9, rotation=-12),
+        wall("Stop", 2.6, -3.1, height=1.4),
+        girl(2.0, -3.05),
     ], {})
 
     # 11 (portal onto the platform, super flower): the swing drops the Boy into the portal at the
@@ -267,24 +285,61 @@ def world1():
         spikes("SpikesFloor", 0, -4.75, width=5.4),
     ], {})
 
-    # 12 (through the gap): a shelf of spikes fills the middle of the screen but for a gap on the
-    # right; let go so the Boy's flight threads it.
+    # 12 (a portal in the air): the Girl sits under a roof of spikes on the left; fly into the
+    # portal low on the right and come out under the roof.
     L["Level_1_12"] = ([
         hook("Hook1", -0.9, 3.8),
         rope("Rope", "Hook1", "BlobBoy", -0.9, 3.8),
         boy(0.5, 1.9),
         flower("Flower1", -0.85, 1.0),
-        flower("Flower2", 0.75, 0.55),
-        flower("Flower3", 1.7, -1.2),
-        spikes("Shelf", -1.0, -1.3, width=3.4),
-        platform("Ledge", 1.75, -3.6, width=1.9, rotation=-12),
-        wall("Stop", 2.6, -3.1, height=1.4),
-        girl(2.0, -3.05),
+        flower("Flower2", 1.5, -0.7),
+        obj("PortalA", "PortalIn", 2.0, -1.5),
+        obj("PortalB", "PortalOut", -1.95, -1.75),
+        flower("Flower3", -1.95, -2.55),
+        platform("Roof", -1.9, -1.05, width=1.6),
+        spikes("RoofSpikes", -1.9, -0.78, width=1.6),
+        platform("Ledge", -1.95, -4.3, width=1.2),
+        girl(-1.95, -3.65),
+        spikes("SpikesR", 0.9, -4.6, width=3.6),
     ], {})
 
-    # 13 (the ramp and the timer): the Boy lands on a long ramp and rolls down to the Girl; the
-    # high flower wants a landing far up the ramp, the timed flower at its foot a quick roll.
+    # 13 (swing and platform): let go at the left end of the swing while the platform brings the
+    # Girl under it; the platform's round and the swing keep the same beat.
     L["Level_1_13"] = ([
+        hook("Hook1", 0, 3.6),
+        rope("Rope", "Hook1", "BlobBoy", 0, 3.6),
+        boy(1.3, 1.4),
+        flower("Flower1", 0, 0.65),
+        flower("Flower2", -1.35, -0.5),
+        flower("Flower3", -1.4, -1.7),
+        way("WayRight", 1.9, -3.9),
+        mover("Carrier", -1.9, -3.9, ["WayRight"], 1.65, 0.6),
+        girl(-1.9, -3.3),
+        spikes("SpikesFloor", 0, -4.75, width=5.4),
+    ], {})
+
+    # 14 (through the portal onto the platform, super flower): fly into the portal low on the
+    # right, come out on the left and fall onto the Girl's platform; the super flower waits on
+    # the far side of the way down.
+    L["Level_1_14"] = ([
+        hook("Hook1", -0.9, 3.8),
+        rope("Rope", "Hook1", "BlobBoy", -0.9, 3.8),
+        boy(0.5, 1.9),
+        flower("Flower1", -0.85, 1.0),
+        flower("Flower2", 1.5, -0.7),
+        obj("PortalA", "PortalIn", 2.0, -1.5),
+        obj("PortalB", "PortalOut", -1.2, -0.9),
+        flower("Flower3", -1.2, -1.9),
+        super_flower("Super", -0.1, -1.9),
+        way("WayEnd", -0.3, -3.9),
+        mover("Carrier", -2.1, -3.9, ["WayEnd"], 0.6, 0.3),
+        girl(-2.1, -3.3),
+        spikes("SpikesFloor", 0, -4.75, width=5.4),
+    ], {})
+
+    # 15 (the ramp and the timer): the Boy lands on a long ramp and rolls down to the Girl; the
+    # high flower wants a landing far up the ramp, the timed flower at its foot a quick roll.
+    L["Level_1_15"] = ([
         hook("Hook1", 0.6, 3.7),
         rope("Rope", "Hook1", "BlobBoy", 0.6, 3.7),
         boy(-0.8, 1.7),
@@ -296,6 +351,60 @@ def world1():
         wall("Stop", 2.65, -3.0, height=1.2),
         girl(2.1, -2.95),
         spikes("SpikesL", -1.7, -4.6, width=2.0),
+    ], {})
+
+    # 16 (the chimney): the Girl waits at the foot of a narrow shaft lined with spikes; only a
+    # drop from the very end of the swing falls clean down it.
+    L["Level_1_16"] = ([
+        hook("Hook1", 0, 3.6),
+        rope("Rope", "Hook1", "BlobBoy", 0, 3.6),
+        boy(1.3, 1.4),
+        flower("Flower1", 0, 0.65),
+        flower("Flower2", -1.3, -1.0),
+        flower("Flower3", -1.3, -2.3),
+        spikes("ShaftL", -2.3, -2.0, width=2.5, rotation=-90),
+        spikes("ShaftR", -0.3, -2.0, width=2.5, rotation=90),
+        platform("Ledge", -1.3, -4.3, width=1.4),
+        girl(-1.3, -3.65),
+        spikes("SpikesFloor", 0.8, -4.75, width=3.8),
+    ], {})
+
+    # 17 (the quick flight, super flower): the timed flower on the way to the Girl's ledge lasts
+    # only a moment after the cut: let go while the Boy is fast. The super flower sits high on
+    # the right.
+    L["Level_1_17"] = ([
+        hook("Hook1", -0.9, 3.8),
+        rope("Rope", "Hook1", "BlobBoy", -0.9, 3.8),
+        boy(0.5, 1.9),
+        flower("Flower1", -0.85, 1.0),
+        flower("Flower2", 0.75, 0.55),
+        flower("Flower3", 1.6, -1.4, timer=0.7),
+        super_flower("Super", 2.2, -0.8),
+        platform("Ledge", 1.75, -3.4, width=1.9, rotation=-12),
+        wall("Stop", 2.6, -2.9, height=1.4),
+        girl(2.0, -2.85),
+        spikes("SpikesPit", -0.6, -4.6, width=4.2),
+    ], {})
+
+    # 18 (two portal pairs and the platform): drop into the first portal at the right end of the
+    # swing, fall through the second, and meet the platform that carries the Girl.
+    L["Level_1_18"] = ([
+        hook("Hook1", 0, 3.6),
+        rope("Rope", "Hook1", "BlobBoy", 0, 3.6),
+        boy(1.3, 1.4),
+        flower("Flower1", 0, 0.65),
+        flower("Flower2", 1.3, 0.1),
+        obj("PortalA", "PortalIn", 1.3, -1.0),
+        obj("PortalB", "PortalOut", -2.0, 2.9),
+        flower("Flower3", -2.0, 0.4),
+        obj("PortalA", "PortalIn2", -2.0, -0.9, tag="PortalPair2"),
+        obj("PortalB", "PortalOut2", 0.0, -0.9, tag="PortalPair2"),
+        platform("Shelf", -2.0, -1.6, width=1.2),
+        spikes("ShelfSpikes", -2.0, -1.33, width=1.2),
+        way("WayEnd", 1.9, -3.9),
+        mover("Carrier", -1.9, -3.9, ["WayEnd"], 1.0, 0.45),
+        girl(-1.9, -3.3),
+        spikes("SpikesFloor", 0, -4.75, width=5.4),
     ], {})
     return L
 
