@@ -167,7 +167,8 @@ def world1():
     ], dict(hint=(0.6, 2.6)))
 
     # 5 (a timed flower): its ring drains from the first cut. Cut the right rope, and let go of
-    # the left one at the first end of the swing, before the ring runs out.
+    # the left one at the first end of the swing, before the ring runs out; the wall on the left
+    # keeps him in.
     L["Level_1_5"] = ([
         hook("HookL", -1.2, 3.8),
         hook("HookR", 1.4, 3.8),
@@ -175,10 +176,11 @@ def world1():
         rope("RopeR", "HookR", "BlobBoy", 1.4, 3.8),
         boy(0.1, 1.8),
         flower("Flower1", -1.15, 0.85),
-        flower("Flower2", -2.4, 0.0, timer=3.5),
-        flower("Flower3", -2.35, -1.6),
-        platform("Ledge", -2.0, -3.9, width=1.4),
-        girl(-2.1, -3.25),
+        flower("Flower2", -2.15, 0.0, timer=4.0),
+        flower("Flower3", -2.15, -1.6),
+        wall("WallL", -2.75, -1.0, height=7.0),
+        platform("Ledge", -1.75, -3.95, width=2.0),
+        girl(-2.0, -3.3),
         spikes("SpikesR", 1.2, -4.6, width=3.0),
     ], dict(hint=(0.75, 2.8)))
 
