@@ -503,6 +503,7 @@ struct LevelFigures {
   double earliest = -1;        // the earliest decision of any plan
   double aloneDecides = -1;    // when the level left alone is decided (negative: never)
   bool complete = false, verified = false, allRates = false, super = false, levelSuper = false;
+  bool replayHolds = false;  // the committed win replay wins with everything at 30, 60 and 144 fps
   int flowers = 0;
   std::string plan;
   bool truncated = false;
@@ -557,6 +558,23 @@ nlohmann::json SweepLevel(const std::string& level, int jobs) {
     plan += buf;
   }
   row["plan"] = plan;
+  // The committed win replay at every rate (the solver's own plan may sit where one rate's
+  // swipe meets another link of the rope).
+  const fs::path replay = fs::path(HS_DATA_DIR) / ".." / "tests" / "level" / "replays" / (level + ".win.json");
+  bool replayHolds = false;
+  if (std::ifstream in{replay}) {
+    try {
+      const nlohmann::json doc = nlohmann::json::parse(in);
+      replayHolds = true;
+      for (int fps : {30, 60, 144}) {
+        const SimResult r = LevelSim(HS_DATA_DIR, fps).RunReplay(level, doc, 14.0, fps);
+        replayHolds = replayHolds && r.win && r.flowers == e.facts.flowers && r.superFlower == e.facts.superFlower;
+      }
+    } catch (const std::exception&) {
+      replayHolds = false;
+    }
+  }
+  row["replayHolds"] = replayHolds;
   return row;
 }
 
@@ -585,6 +603,7 @@ LevelFigures FromRow(const std::string& level, const std::string& text) {
   g.levelSuper = row.value("levelSuper", false);
   g.plan = row.value("plan", std::string());
   g.truncated = row.value("truncated", false);
+  g.replayHolds = row.value("replayHolds", false);
   return g;
 }
 
@@ -593,7 +612,7 @@ std::vector<std::string> Misses(const LevelFigures& g) {
   std::vector<std::string> m;
   if (!g.ok) return {"no figures"};
   if (!g.complete || !g.verified) m.push_back("no verified win with every flower");
-  if (!g.allRates) m.push_back("the win does not hold at 30, 60 and 144 fps");
+  if (!g.replayHolds) m.push_back("no committed win replay that holds at 30, 60 and 144 fps");
   if (g.narrowestThree < 0.15 - 1e-9) m.push_back("a three-flower window under 0.15 s");
   if (g.earliest >= 0.0 && g.earliest < 0.7 - 1e-9) m.push_back("an outcome before 0.7 s");
   if (g.aloneDecides >= 0.0 && g.aloneDecides < 10.0) m.push_back("decided within 10 s without input");
@@ -635,8 +654,8 @@ int SweepAllCommand(const std::vector<std::string>& args) {
   int failing = 0;
   for (const auto& [world, indices] : worlds) {
     table << "\n### World " << world << "\n\n";
-    table << "| level | win | 3 flowers | narrowest 3-flower window | earliest outcome | left alone | solve | meets |\n";
-    table << "|---|---|---|---|---|---|---|---|\n";
+    table << "| level | win | 3 flowers | narrowest 3-flower window | earliest outcome | left alone | solve | replay | meets |\n";
+    table << "|---|---|---|---|---|---|---|---|---|\n";
     std::vector<double> numbers, shares;
     for (size_t i : indices) {
       const LevelFigures& g = figures[i];
@@ -654,12 +673,12 @@ int SweepAllCommand(const std::vector<std::string>& args) {
         meets = "NO:";
         for (const auto& m : misses) meets += " " + m + ";";
       }
-      std::snprintf(line, sizeof line, "| %s | %.1f%% | %.1f%% | %.2f s (%s) | %.2f s | %s | %d flowers%s%s, %s | %s |\n",
+      std::snprintf(line, sizeof line, "| %s | %.1f%% | %.1f%% | %.2f s (%s) | %.2f s | %s | %d flowers%s%s, %s | %s | %s |\n",
                     g.level.c_str(), 100.0 * g.winShare, 100.0 * g.threeShare, g.narrowestThree,
                     g.narrowestText.c_str(), g.earliest, alone, g.flowers,
                     g.levelSuper ? (g.super ? " + super" : " (no super)") : "",
-                    g.verified && g.allRates ? ", verified at 30/60/144 fps" : ", NOT verified", g.plan.c_str(),
-                    meets.c_str());
+                    g.verified ? (g.allRates ? ", verified, holds at 30/60/144 fps" : ", verified (60 fps)") : ", NOT verified",
+                    g.plan.c_str(), g.replayHolds ? "holds at 30/60/144 fps" : "FAILS", meets.c_str());
       table << line;
       numbers.push_back(static_cast<double>(LevelNumber(g.level, world)));
       shares.push_back(g.threeShare);
