@@ -37,10 +37,6 @@ int Usage() {
   return 2;
 }
 
-std::string LevelName(const std::string& arg) {
-  return std::filesystem::path(arg).stem().string();
-}
-
 /// Reads a search option at args[i] (moving i past its value); false when args[i] is none.
 bool SearchOption(const std::vector<std::string>& args, size_t& i, hs::SearchOptions& options, bool* bad) {
   if (i + 1 >= args.size()) return false;
@@ -106,7 +102,12 @@ double Since(std::chrono::steady_clock::time_point start) {
 
 int Solve(const std::vector<std::string>& args) {
   if (args.empty()) return Usage();
-  const std::string level = LevelName(args[0]);
+  const hs::StagedLevel staged(HS_DATA_DIR, args[0]);
+  if (!staged.error().empty()) {
+    std::fprintf(stderr, "hs-level: %s: %s\n", args[0].c_str(), staged.error().c_str());
+    return 1;
+  }
+  const std::string level = staged.level();
   bool json = false;
   std::string replayFile;
   hs::SearchOptions options;
@@ -124,7 +125,7 @@ int Solve(const std::vector<std::string>& args) {
     }
   }
   hs::SetLogToStderr(false);
-  hs::LevelSim sim(HS_DATA_DIR);
+  hs::LevelSim sim(staged.dataDir());
   const auto start = std::chrono::steady_clock::now();
   hs::Solution s = hs::Solve(sim, level, options, [&](const std::string& line) {
     if (!json) std::fprintf(stderr, "%s: %s\n", level.c_str(), line.c_str());
@@ -193,7 +194,12 @@ int Solve(const std::vector<std::string>& args) {
 
 int Sweep(const std::vector<std::string>& args) {
   if (args.empty()) return Usage();
-  const std::string level = LevelName(args[0]);
+  const hs::StagedLevel staged(HS_DATA_DIR, args[0]);
+  if (!staged.error().empty()) {
+    std::fprintf(stderr, "hs-level: %s: %s\n", args[0].c_str(), staged.error().c_str());
+    return 1;
+  }
+  const std::string level = staged.level();
   bool json = false;
   hs::SearchOptions options;
   options.jobs = 4;
@@ -206,7 +212,7 @@ int Sweep(const std::vector<std::string>& args) {
     }
   }
   hs::SetLogToStderr(false);
-  hs::LevelSim sim(HS_DATA_DIR);
+  hs::LevelSim sim(staged.dataDir());
   const auto start = std::chrono::steady_clock::now();
   const hs::Exploration e = hs::Explore(sim, level, options, [&](const std::string& line) {
     if (!json) std::fprintf(stderr, "%s: %s\n", level.c_str(), line.c_str());
@@ -275,8 +281,13 @@ int Try(const std::vector<std::string>& args) {
     plan.push_back({args[i].substr(0, at), t});
   }
   hs::SetLogToStderr(false);
-  hs::LevelSim sim(HS_DATA_DIR);
-  const std::string level = LevelName(args[0]);
+  const hs::StagedLevel staged(HS_DATA_DIR, args[0]);
+  if (!staged.error().empty()) {
+    std::fprintf(stderr, "hs-level: %s: %s\n", args[0].c_str(), staged.error().c_str());
+    return 1;
+  }
+  const std::string level = staged.level();
+  hs::LevelSim sim(staged.dataDir());
   const hs::SimResult r = sim.Run(level, plan);
   if (!r.loaded) {
     std::fprintf(stderr, "hs-level: %s\n", r.error.c_str());
@@ -303,7 +314,13 @@ int Render(const std::vector<std::string>& args) {
   hs::RegisterGameComponents();
   hs::MemoryPrefStore store;
   hs::Prefs::Install(&store);
+  const hs::StagedLevel staged(HS_DATA_DIR, args[0]);
+  if (!staged.error().empty()) {
+    std::fprintf(stderr, "hs-level: %s: %s\n", args[0].c_str(), staged.error().c_str());
+    return 1;
+  }
   hs::EngineConfig c;
+  c.dataDir = staged.dataDir();
   c.headless = true;
   c.screenshotFile = args[1];
   c.screenshotAt = at;
@@ -311,7 +328,7 @@ int Render(const std::vector<std::string>& args) {
   {
     hs::Engine engine(c);
     auto systems = hs::SystemFactories::CreateAll(engine);
-    auto op = engine.scenes().LoadScene(LevelName(args[0]), hs::LoadSceneMode::Single);
+    auto op = engine.scenes().LoadScene(staged.level(), hs::LoadSceneMode::Single);
     engine.RunSeconds(at + 0.05);
     if (!op->succeeded()) status = 1;
     for (auto& s : systems) s->Shutdown(engine);
