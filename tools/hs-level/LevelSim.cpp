@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <unistd.h>
@@ -369,6 +370,46 @@ void CheckCuts(const PlanDriver& driver, const nlohmann::json& replay, SimResult
 }
 
 }  // namespace
+
+StagedLevel::StagedLevel(const std::string& dataDir, const std::string& nameOrFile) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path file(nameOrFile);
+  level_ = file.stem().string();
+  dataDir_ = dataDir;
+  if (!fs::exists(file, ec)) {
+    // A bare level name: one of the game's scenes.
+    shipped_ = true;
+    if (!file.extension().empty() || !file.parent_path().empty()) error_ = "no such file";
+    return;
+  }
+  const fs::path scenes = fs::absolute(fs::path(dataDir) / "scenes", ec);
+  if (fs::equivalent(fs::absolute(file, ec).parent_path(), scenes, ec)) {
+    shipped_ = true;
+    return;
+  }
+  char pattern[] = "/tmp/hs-level-XXXXXX";
+  if (!mkdtemp(pattern)) {
+    error_ = "cannot make a folder to play it in";
+    return;
+  }
+  root_ = pattern;
+  const fs::path root(root_);
+  for (const auto& entry : fs::directory_iterator(fs::absolute(dataDir, ec), ec)) {
+    if (entry.path().filename() != "scenes") fs::create_directory_symlink(entry.path(), root / entry.path().filename(), ec);
+  }
+  fs::create_directory(root / "scenes", ec);
+  stagedFile_ = (root / "scenes" / (level_ + ".json")).string();
+  fs::create_symlink(fs::absolute(file, ec), stagedFile_, ec);
+  if (ec) error_ = "cannot stage it: " + ec.message();
+  dataDir_ = root_;
+}
+
+StagedLevel::~StagedLevel() {
+  std::error_code ec;
+  // remove_all does not follow the links: only the folder of links goes.
+  if (!root_.empty()) std::filesystem::remove_all(root_, ec);
+}
 
 bool SameOutcome(const SimResult& a, const SimResult& b) {
   return a.win == b.win && a.lose == b.lose && a.flowers == b.flowers && a.superFlower == b.superFlower;

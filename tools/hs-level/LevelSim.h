@@ -117,6 +117,30 @@ class LevelSim final {
   int fps_;
 };
 
+/// A level given by name (a scene of dataDir) or by file. A file outside dataDir/scenes is staged
+/// in a data folder of links under /tmp (the game's prefabs, art and settings, and the file as its
+/// only scene) that lives as long as this object.
+class StagedLevel final {
+ public:
+  StagedLevel(const std::string& dataDir, const std::string& nameOrFile);
+  ~StagedLevel();
+  StagedLevel(const StagedLevel&) = delete;
+  StagedLevel& operator=(const StagedLevel&) = delete;
+
+  /// Empty when the level can be loaded; otherwise why not ("no such file").
+  const std::string& error() const { return error_; }
+  const std::string& dataDir() const { return dataDir_; }
+  const std::string& level() const { return level_; }
+  /// One of the game's own scenes (a shipped level).
+  bool shipped() const { return shipped_; }
+  /// The path the engine reads the file by, when it was staged.
+  const std::string& stagedFile() const { return stagedFile_; }
+
+ private:
+  std::string dataDir_, level_, error_, stagedFile_, root_;
+  bool shipped_ = false;
+};
+
 /// The same outcome: win or loss, flowers and super flower.
 bool SameOutcome(const SimResult& a, const SimResult& b);
 

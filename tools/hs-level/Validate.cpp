@@ -1,5 +1,7 @@
 #include "tools/hs-level/Validate.h"
 
+#include "tools/hs-level/LevelSim.h"
+
 #include "core/GameRegistry.h"
 #include "level/Blob.h"
 #include "level/Flower.h"
@@ -315,36 +317,14 @@ std::vector<std::string> ValidateLevel(const std::string& dataDir, const std::st
 }
 
 std::vector<std::string> ValidateFile(const std::string& dataDir, const std::string& path, bool asShipped) {
-  std::error_code ec;
-  const fs::path file(path);
-  const std::string level = file.stem().string();
-  const fs::path scenes = fs::absolute(fs::path(dataDir) / "scenes", ec);
-  if (!fs::exists(file, ec)) {
-    // A bare level name: one of the game's scenes.
-    if (file.extension().empty() && file.parent_path().empty()) return ValidateLevel(dataDir, level);
-    return {path + ": level: no such file"};
-  }
-  if (fs::equivalent(fs::absolute(file, ec).parent_path(), scenes, ec)) {
-    ValidateOptions shipped;
-    shipped.file = path;
-    return ValidateLevel(dataDir, level, shipped);
-  }
-  // Elsewhere: a data folder of the game's own with this file as its only scene.
-  char pattern[] = "/tmp/hs-level-validate-XXXXXX";
-  if (!mkdtemp(pattern)) return {path + ": level: cannot make a folder to check it in"};
-  const fs::path root(pattern);
-  for (const auto& entry : fs::directory_iterator(fs::absolute(dataDir, ec), ec)) {
-    if (entry.path().filename() != "scenes") fs::create_directory_symlink(entry.path(), root / entry.path().filename(), ec);
-  }
-  fs::create_directory(root / "scenes", ec);
-  fs::create_symlink(fs::absolute(file, ec), root / "scenes" / (level + ".json"), ec);
-  ValidateOptions elsewhere;
-  elsewhere.shipped = asShipped;
-  elsewhere.file = path;
-  elsewhere.shownFrom = (root / "scenes" / (level + ".json")).string();
-  auto faults = ValidateLevel(root.string(), level, elsewhere);
-  fs::remove_all(root, ec);
-  return faults;
+  const StagedLevel staged(dataDir, path);
+  if (!staged.error().empty()) return {path + ": level: " + staged.error()};
+  ValidateOptions options;
+  options.shipped = staged.shipped() || asShipped;
+  if (staged.shipped() && !std::filesystem::exists(path)) return ValidateLevel(dataDir, staged.level(), options);
+  options.file = path;
+  options.shownFrom = staged.stagedFile();
+  return ValidateLevel(staged.dataDir(), staged.level(), options);
 }
 
 }  // namespace hs

@@ -41,10 +41,6 @@ int Usage() {
   return 2;
 }
 
-std::string LevelName(const std::string& arg) {
-  return std::filesystem::path(arg).stem().string();
-}
-
 /// Reads a search option at args[i] (moving i past its value); false when args[i] is none.
 bool SearchOption(const std::vector<std::string>& args, size_t& i, hs::SearchOptions& options, bool* bad) {
   if (i + 1 >= args.size()) return false;
@@ -110,7 +106,12 @@ double Since(std::chrono::steady_clock::time_point start) {
 
 int Solve(const std::vector<std::string>& args) {
   if (args.empty()) return Usage();
-  const std::string level = LevelName(args[0]);
+  const hs::StagedLevel staged(HS_DATA_DIR, args[0]);
+  if (!staged.error().empty()) {
+    std::fprintf(stderr, "hs-level: %s: %s\n", args[0].c_str(), staged.error().c_str());
+    return 1;
+  }
+  const std::string level = staged.level();
   bool json = false;
   std::string replayFile;
   hs::SearchOptions options;
@@ -128,7 +129,7 @@ int Solve(const std::vector<std::string>& args) {
     }
   }
   hs::SetLogToStderr(false);
-  hs::LevelSim sim(HS_DATA_DIR);
+  hs::LevelSim sim(staged.dataDir());
   const auto start = std::chrono::steady_clock::now();
   hs::Solution s = hs::Solve(sim, level, options, [&](const std::string& line) {
     if (!json) std::fprintf(stderr, "%s: %s\n", level.c_str(), line.c_str());
@@ -197,7 +198,12 @@ int Solve(const std::vector<std::string>& args) {
 
 int Sweep(const std::vector<std::string>& args) {
   if (args.empty()) return Usage();
-  const std::string level = LevelName(args[0]);
+  const hs::StagedLevel staged(HS_DATA_DIR, args[0]);
+  if (!staged.error().empty()) {
+    std::fprintf(stderr, "hs-level: %s: %s\n", args[0].c_str(), staged.error().c_str());
+    return 1;
+  }
+  const std::string level = staged.level();
   bool json = false;
   hs::SearchOptions options;
   options.jobs = 4;
@@ -210,7 +216,7 @@ int Sweep(const std::vector<std::string>& args) {
     }
   }
   hs::SetLogToStderr(false);
-  hs::LevelSim sim(HS_DATA_DIR);
+  hs::LevelSim sim(staged.dataDir());
   const auto start = std::chrono::steady_clock::now();
   const hs::Exploration e = hs::Explore(sim, level, options, [&](const std::string& line) {
     if (!json) std::fprintf(stderr, "%s: %s\n", level.c_str(), line.c_str());
@@ -286,8 +292,13 @@ int Try(const std::vector<std::string>& args) {
     plan.push_back({args[i].substr(0, at), t});
   }
   hs::SetLogToStderr(false);
-  hs::LevelSim sim(HS_DATA_DIR);
-  const std::string level = LevelName(args[0]);
+  const hs::StagedLevel staged(HS_DATA_DIR, args[0]);
+  if (!staged.error().empty()) {
+    std::fprintf(stderr, "hs-level: %s: %s\n", args[0].c_str(), staged.error().c_str());
+    return 1;
+  }
+  const std::string level = staged.level();
+  hs::LevelSim sim(staged.dataDir());
   const hs::SimResult r = sim.Run(level, plan, runOptions);
   if (!r.loaded) {
     std::fprintf(stderr, "hs-level: %s\n", r.error.c_str());
@@ -311,7 +322,12 @@ int Render(const std::vector<std::string>& args) {
   if (args.size() < 2) return Usage();
   double at = 0.5;
   if (args.size() == 4 && args[2] == "--at") at = std::atof(args[3].c_str());
-  if (!hs::RenderLevelPicture(HS_DATA_DIR, LevelName(args[0]), args[1], at)) {
+  const hs::StagedLevel staged(HS_DATA_DIR, args[0]);
+  if (!staged.error().empty()) {
+    std::fprintf(stderr, "hs-level: %s: %s\n", args[0].c_str(), staged.error().c_str());
+    return 1;
+  }
+  if (!hs::RenderLevelPicture(staged.dataDir(), staged.level(), args[1], at)) {
     std::fprintf(stderr, "hs-level: no picture was written to %s\n", args[1].c_str());
     return 1;
   }
