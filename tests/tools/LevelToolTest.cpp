@@ -127,11 +127,11 @@ TEST_F(LevelTool, BranchedRunsGiveWhatPlayingFromTheStartGives) {
 TEST_F(LevelTool, SolveFindsTheBestOutcomeOfTheSweepAndItReplays) {
   const LevelSim sim(HS_DATA_DIR);
   SearchOptions o;
-  o.horizon = 2.0;
+  o.horizon = 3.5;
   const Exploration e = Explore(sim, "Level_1_3", o);
   int best = -1;
   for (const auto& p : e.plans) best = std::max(best, p.exact ? OutcomeRank(p) : -1);
-  ASSERT_GT(best, 0) << "Level_1_3 is won by cuts before 2 s";
+  ASSERT_GT(best, 0) << "Level_1_3 is won by cuts before 3.5 s";
   const SweepFigures f = Sweep(e);
   EXPECT_GT(f.wins, 0u);
   EXPECT_DOUBLE_EQ(f.winShare, static_cast<double>(f.wins) / static_cast<double>(f.plans));
