@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """Writes the hand-designed levels of data/scenes/ from compact descriptions.
 
+    tools/levels/make_levels.py                 every level
+    tools/levels/make_levels.py Level_1_5 ...   only those
+
 Levels stay plain scene data (docs/level-format.md); this script only saves typing and keeps the
 common skeleton (camera with the level controller, swipe input) the same everywhere. Edit a level
 here or in its JSON file; running the script again overwrites the JSON.
@@ -123,8 +126,8 @@ def world1():
         girl(0, -3.35),
     ], dict(hint=(0, 2.6)))
 
-    # 2 (two ropes): cut the left one first and the Boy swings over the Girl; the other way round
-    # he swings off the screen.
+    # 2 (two ropes): cut one rope, let the Boy swing on the other, and cut that one as the swing
+    # carries him over the Girl.
     L["Level_1_2"] = ([
         hook("HookL", -1.6, 3.9),
         hook("HookR", 1.6, 3.9),
