@@ -1,4 +1,4 @@
-#include "platform/PlatformRegistry.h"
+#include "platform/anim/AnimRegistry.h"
 
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/Animator.h"

@@ -2,6 +2,8 @@
 
 #include "platform/render/RenderDevice.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 

@@ -6,6 +6,8 @@
 #include "platform/render/RenderDevice.h"
 #include "platform/render/RenderSystem.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 

@@ -1,4 +1,5 @@
-#include "platform/PlatformRegistry.h"
+#include "platform/render/RenderRegistry.h"
+
 #include "platform/engine/Systems.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"

@@ -4,6 +4,8 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/SpriteRenderer.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 

@@ -3,6 +3,8 @@
 #include "platform/render/RenderDevice.h"
 #include "platform/render/RenderSystem.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 
 namespace hs {

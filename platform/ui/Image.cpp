@@ -3,6 +3,8 @@
 #include "platform/render/ArtCache.h"
 #include "platform/render/RenderSystem.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>

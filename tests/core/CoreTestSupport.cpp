@@ -1,6 +1,6 @@
 #include "tests/core/CoreTestSupport.h"
 
-#include "core/GameRegistry.h"
+#include "app/GameRegistry.h"
 
 namespace hs::test {
 

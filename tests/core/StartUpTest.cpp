@@ -1,7 +1,7 @@
 // The game's own data from the first scene on: the splash, the main scene, the main menu with
 // the shutter opening, the first-run save data, and the play button into the first level.
 #include "core/GameManager.h"
-#include "core/GameRegistry.h"
+#include "app/GameRegistry.h"
 #include "core/MenuManager.h"
 #include "core/Shutter.h"
 #include "platform/engine/Engine.h"

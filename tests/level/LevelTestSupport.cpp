@@ -1,6 +1,6 @@
 #include "tests/level/LevelTestSupport.h"
 
-#include "core/GameRegistry.h"
+#include "app/GameRegistry.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Systems.h"
 

@@ -1,4 +1,5 @@
-#include "core/GameRegistry.h"
+#include "app/GameRegistry.h"
+
 #include "level/Blob.h"
 #include "level/Chain.h"
 #include "level/Door.h"
