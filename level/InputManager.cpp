@@ -4,6 +4,7 @@
 #include "level/Chain.h"
 #include "level/Universe.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/Registry.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/render/Camera.h"
 

@@ -9,6 +9,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/EventLog.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Tintable.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics2D.h"

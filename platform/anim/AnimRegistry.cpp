@@ -2,6 +2,7 @@
 
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/Animator.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Systems.h"
 
 namespace hs {

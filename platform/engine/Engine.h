@@ -11,8 +11,8 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
-#include "platform/engine/Registry.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/Template.h"
 #include "platform/engine/Time.h"
 
 #include <functional>
@@ -21,6 +21,10 @@
 #include <vector>
 
 namespace hs {
+
+class ComponentRegistry;
+/// The registry of every component type (platform/engine/Registry.h).
+ComponentRegistry& Registry();
 
 /// A subsystem the engine drives at the frame's fixed points. Every hook is optional.
 class EngineSystem {

@@ -10,10 +10,17 @@
 //   registry.Register<Flower>("Flower");
 //
 // Field readers report bad data through LoadContext::Fail, which names the file and JSON path.
+//
+// Only the source that defines a Reflect needs this header; a component's header declares
+// `static void Reflect(TypeBuilder<T>&)` with the names of platform/engine/Reflect.h, which
+// Component.h brings, so that the whole of nlohmann/json.hpp stays out of every header.
 #pragma once
 
 #include "platform/engine/Component.h"
+#include "platform/engine/LayerMask.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Reflect.h"
+#include "platform/engine/Template.h"
 
 #include <nlohmann/json.hpp>
 
@@ -30,7 +37,6 @@
 
 namespace hs {
 
-using Json = nlohmann::json;
 class Engine;
 class Scene;
 
@@ -99,10 +105,6 @@ class LoadContext {
   Scene* scene_ = nullptr;
   std::vector<std::function<void()>> deferred_;
 };
-
-/// Reads one field type from JSON. Specialise for new field types.
-template <typename T, typename Enable = void>
-struct FieldCodec;
 
 struct FieldInfo {
   std::string name;
@@ -405,14 +407,6 @@ struct FieldCodec<Ref<T>> {
   }
 };
 
-/// A template to create objects from: a prefab name, or the path of an object in the scene.
-struct Template {
-  std::string prefab;             ///< name in data/prefabs/, when the template is a prefab
-  Ref<GameObject> sceneObject;    ///< otherwise an object of the scene whose data is cloned
-  std::string text;               ///< what the data said, for messages
-  bool IsEmpty() const { return prefab.empty() && !sceneObject; }
-};
-
 template <>
 struct FieldCodec<Template> {
   static void Read(const Json& j, Template& v, LoadContext& ctx);
@@ -462,12 +456,6 @@ struct FieldCodec<S, std::enable_if_t<std::is_class_v<S> && std::is_aggregate_v<
     if (!reader) ctx.Fail("this record type is not registered");
     (*reader)(&v, j, ctx);
   }
-};
-
-/// A set of layers for queries (bit n is layer n). Scene data: a number, a layer name, or a list of names.
-struct LayerMask {
-  uint32_t value = 0;
-  bool Contains(int layer) const { return layer >= 0 && layer < 32 && (value & (1u << layer)) != 0; }
 };
 
 template <>

@@ -1,5 +1,6 @@
 #include "platform/render/LineRenderer.h"
 
+#include "platform/engine/Registry.h"
 #include "platform/render/RenderDevice.h"
 
 #include <SDL.h>

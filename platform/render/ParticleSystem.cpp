@@ -1,6 +1,7 @@
 #include "platform/render/ParticleSystem.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/Time.h"
 #include "platform/render/RenderDevice.h"

@@ -1,5 +1,6 @@
 #include "platform/render/SpriteRenderer.h"
 
+#include "platform/engine/Registry.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/RenderSystem.h"
 

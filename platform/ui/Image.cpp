@@ -1,5 +1,6 @@
 #include "platform/ui/Image.h"
 
+#include "platform/engine/Registry.h"
 #include "platform/render/ArtCache.h"
 #include "platform/render/RenderSystem.h"
 
