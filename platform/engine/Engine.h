@@ -166,6 +166,12 @@ class Engine final {
   void CancelDelayedCalls(const Component* owner, const std::string* key);
   bool HasDelayedCall(const Component* owner, const std::string& key) const;
   void SetRoutineWait(std::coroutine_handle<> leaf, int kind, double seconds, std::function<bool()> condition);
+  /// Condition waits (Routine.h): the running routine keeps each condition under a ticket until
+  /// it suspends on it, so nothing is shared between waits or routines.
+  unsigned long long HoldCondition(std::function<bool()> condition);
+  bool HeldConditionHolds(unsigned long long ticket) const;
+  void WaitForHeldCondition(std::coroutine_handle<> leaf, unsigned long long ticket);
+  void DropHeldCondition(unsigned long long ticket);
   void ComponentWillDie(Component* c);
   /// Calls OnDisable/OnDestroy and frees an object tree now (scene unload, end-of-frame destroy).
   void DestroyImmediate(GameObject* object);
