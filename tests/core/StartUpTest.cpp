@@ -9,12 +9,12 @@
 #include "platform/engine/Systems.h"
 #include "platform/storage/PrefStore.h"
 #include "platform/ui/UiSystem.h"
+#include "tests/TempDir.h"
 #include "tests/core/CoreTestSupport.h"
 
 #include "level/Universe.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -154,25 +154,8 @@ TEST_F(StartUpTest, ALossInTheFullGameRestartsTheLevelBehindTheShutter) {
   EXPECT_EQ(GameManager::instance->countOfRestarts, 1);
 }
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "hs-core-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 TEST(FirstRunTest, OnlyTheFirstRunWritesTheLevelKeys) {
-  TempFolder folder;
+  TempDir folder("core");
   for (int runNumber = 1; runNumber <= 2; ++runNumber) {
     SCOPED_TRACE(runNumber);
     SqlitePrefStore store(folder.path());
