@@ -106,10 +106,45 @@ class LoadContext {
   std::vector<std::function<void()>> deferred_;
 };
 
+/// What a field holds as far as scene wiring goes, so that a check of scene data can resolve
+/// references, templates and action lists without loading the scene (tools/wiring-check).
+enum class FieldKind { Value, ObjectRef, ComponentRef, Template, Actions };
+
 struct FieldInfo {
   std::string name;
   std::function<void(Component&, const Json&, LoadContext&)> read;
+  FieldKind kind = FieldKind::Value;
+  bool isList = false;  ///< a JSON array of that kind
+  /// ComponentRef: whether a component is of the referenced type (or derives from it).
+  bool (*accepts)(const Component&) = nullptr;
 };
+
+namespace detail {
+/// The wiring kind of a field type; specialised below for references, templates and actions.
+template <typename M>
+struct FieldWiring {
+  static constexpr FieldKind kind = FieldKind::Value;
+  static constexpr bool list = false;
+  static constexpr bool (*accepts)(const Component&) = nullptr;
+};
+template <typename T>
+struct FieldWiring<Ref<T>> {
+  static constexpr FieldKind kind = std::is_same_v<T, GameObject> ? FieldKind::ObjectRef : FieldKind::ComponentRef;
+  static constexpr bool list = false;
+  static bool Accepts(const Component& c) {
+    if constexpr (std::is_same_v<T, GameObject>) {
+      return false;
+    } else {
+      return dynamic_cast<const T*>(&c) != nullptr;
+    }
+  }
+  static constexpr bool (*accepts)(const Component&) = &Accepts;
+};
+template <typename T>
+struct FieldWiring<std::vector<T>> : FieldWiring<T> {
+  static constexpr bool list = true;
+};
+}  // namespace detail
 
 using MethodFn = std::function<void(Component&, const Json& argument)>;
 
@@ -166,9 +201,12 @@ class TypeBuilder {
   template <typename Owner, typename M>
   TypeBuilder& Field(std::string name, M Owner::*member) {
     static_assert(std::is_base_of_v<Owner, T>);
-    info_.fields.push_back(FieldInfo{std::move(name), [member](Component& c, const Json& j, LoadContext& ctx) {
+    info_.fields.push_back(FieldInfo{std::move(name),
+                                     [member](Component& c, const Json& j, LoadContext& ctx) {
                                        FieldCodec<M>::Read(j, static_cast<T&>(c).*member, ctx);
-                                     }});
+                                     },
+                                     detail::FieldWiring<M>::kind, detail::FieldWiring<M>::list,
+                                     detail::FieldWiring<M>::accepts});
     return *this;
   }
 
@@ -412,6 +450,13 @@ struct FieldCodec<Template> {
   static void Read(const Json& j, Template& v, LoadContext& ctx);
 };
 
+template <>
+struct detail::FieldWiring<Template> {
+  static constexpr FieldKind kind = FieldKind::Template;
+  static constexpr bool list = false;
+  static constexpr bool (*accepts)(const Component&) = nullptr;
+};
+
 /// One callback of an action list: target object, component type, method, optional argument.
 struct Action {
   Ref<GameObject> target;
@@ -446,6 +491,13 @@ class ActionList {
 template <>
 struct FieldCodec<ActionList> {
   static void Read(const Json& j, ActionList& v, LoadContext& ctx);
+};
+
+template <>
+struct detail::FieldWiring<ActionList> {
+  static constexpr FieldKind kind = FieldKind::Actions;
+  static constexpr bool list = false;
+  static constexpr bool (*accepts)(const Component&) = nullptr;
 };
 
 /// Structs registered with RegisterStruct.

@@ -402,6 +402,18 @@ std::optional<Json> SceneLoader::ReadScene(const Engine& engine, const std::stri
   }
 }
 
+std::optional<Json> SceneLoader::ReadPrefab(const Engine& engine, const std::string& name, std::string* error) {
+  Engine& e = const_cast<Engine&>(engine);
+  const std::string rel = "prefabs/" + name + ".json";
+  try {
+    Expander expander(e);
+    return *expander.Prefab(name, 0, DisplayPath(engine, rel), "");
+  } catch (const LoadError& err) {
+    if (error) *error = err.what();
+    return std::nullopt;
+  }
+}
+
 bool SceneLoader::BuildScene(Engine& engine, Scene& scene, const std::string& name) {
   std::string error;
   auto data = ReadScene(engine, name, &error);
