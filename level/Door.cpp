@@ -6,8 +6,6 @@
 #include "core/MenuManager.h"
 #include "core/Progress.h"
 #include "platform/engine/Registry.h"
-#include "platform/engine/Time.h"
-#include "platform/render/ParticleSystem.h"
 #include "platform/ui/Text.h"
 
 namespace hs {
@@ -37,11 +35,6 @@ void Door::Start() {
 void Door::BT_Door() {
   SoundManager::Click();
   if (MenuManager* menus = MenuManager::instance.get(); menus && menus->note2Menu) menus->note2Menu->Show();
-}
-
-void UnscaledTimeParticle::Update() {
-  if (Time::timeScale() >= 0.01f) return;
-  if (auto* ps = GetComponent<ParticleSystem>()) ps->Simulate(Time::unscaledDeltaTime(), true, false);
 }
 
 }  // namespace hs

@@ -188,18 +188,18 @@ TEST_F(WiringTest, CodeThatCallsAMethodByAnUnknownNameIsOneLineWithFileAndLine) 
                                                         "  Invoke([this] { Win(); }, 1.0f);\n"
                                                         "  // SendMessage(\"InAComment\");\n"
                                                         "  other->go().SendMessage(\"StartTimr\");\n"
-                                                        "  CallMethod(*ads, \"ShowInterstitial\", 0);\n"
+                                                        "  CallMethod(*social, \"ShowAchievements\");\n"
                                                         "  Invoke(\"Wn\", 1.0f);\n"
                                                         "}\n";
   wiring::Options o;
   o.dataDir = kFixture;
   o.sourceDir = dir_ / "src";
-  o.pending = {{"AdsManager", "ShowInterstitial", "ads"}};
+  o.pending = {{"SocialManager", "ShowAchievements", "awards"}};
   const wiring::Report r = wiring::Check(o);
   EXPECT_THAT(r.problems,
               ElementsAre("level/Thing.cpp:5: SendMessage \"StartTimr\": no component type registers this method",
                           "level/Thing.cpp:7: Invoke \"Wn\": no component type registers this method"));
-  EXPECT_THAT(r.skipped, ElementsAre("level/Thing.cpp:6: CallMethod \"ShowInterstitial\" is pending "
+  EXPECT_THAT(r.skipped, ElementsAre("level/Thing.cpp:6: CallMethod \"ShowAchievements\" is pending "
                                      "(tools/wiring-check/pending.json)"));
 }
 
