@@ -116,7 +116,7 @@ struct FieldInfo {
   FieldKind kind = FieldKind::Value;
   bool isList = false;  ///< a JSON array of that kind
   /// ComponentRef: whether a component is of the referenced type (or derives from it).
-  bool (*accepts)(const Component&) = nullptr;
+  bool (*accepts)(const Component*) = nullptr;
 };
 
 namespace detail {
@@ -125,20 +125,21 @@ template <typename M>
 struct FieldWiring {
   static constexpr FieldKind kind = FieldKind::Value;
   static constexpr bool list = false;
-  static constexpr bool (*accepts)(const Component&) = nullptr;
+  static constexpr bool (*accepts)(const Component*) = nullptr;
 };
 template <typename T>
 struct FieldWiring<Ref<T>> {
   static constexpr FieldKind kind = std::is_same_v<T, GameObject> ? FieldKind::ObjectRef : FieldKind::ComponentRef;
   static constexpr bool list = false;
-  static bool Accepts(const Component& c) {
+  // A pointer, not a reference: an upcast of a reference would compare a non-null address.
+  static bool Accepts(const Component* c) {
     if constexpr (std::is_same_v<T, GameObject>) {
       return false;
     } else {
-      return dynamic_cast<const T*>(&c) != nullptr;
+      return dynamic_cast<const T*>(c) != nullptr;
     }
   }
-  static constexpr bool (*accepts)(const Component&) = &Accepts;
+  static constexpr bool (*accepts)(const Component*) = &Accepts;
 };
 template <typename T>
 struct FieldWiring<std::vector<T>> : FieldWiring<T> {
@@ -454,7 +455,7 @@ template <>
 struct detail::FieldWiring<Template> {
   static constexpr FieldKind kind = FieldKind::Template;
   static constexpr bool list = false;
-  static constexpr bool (*accepts)(const Component&) = nullptr;
+  static constexpr bool (*accepts)(const Component*) = nullptr;
 };
 
 /// One callback of an action list: target object, component type, method, optional argument.
@@ -497,7 +498,7 @@ template <>
 struct detail::FieldWiring<ActionList> {
   static constexpr FieldKind kind = FieldKind::Actions;
   static constexpr bool list = false;
-  static constexpr bool (*accepts)(const Component&) = nullptr;
+  static constexpr bool (*accepts)(const Component*) = nullptr;
 };
 
 /// Structs registered with RegisterStruct.

@@ -339,7 +339,7 @@ class Checker {
     }
     if (field.kind != FieldKind::ComponentRef || !field.accepts) return;
     for (const TypeInfo* t : target->types) {
-      if (t && field.accepts(Prototype(*t))) return;
+      if (t && field.accepts(&Prototype(*t))) return;
     }
     Problem(Where(node, comp, binding) + ": object \"" + path + "\" has no " + TypesAccepted(field));
   }
@@ -348,7 +348,7 @@ class Checker {
   std::string TypesAccepted(const FieldInfo& field) {
     std::vector<std::string> names;
     for (const std::string& n : Registry().Names()) {
-      if (const TypeInfo* t = Registry().Find(n); t && field.accepts(Prototype(*t))) names.push_back(n);
+      if (const TypeInfo* t = Registry().Find(n); t && field.accepts(&Prototype(*t))) names.push_back(n);
     }
     if (names.empty()) return "component of the type the field takes";
     std::string out;
