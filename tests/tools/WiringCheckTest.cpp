@@ -203,6 +203,11 @@ TEST_F(WiringTest, CodeThatCallsAMethodByAnUnknownNameIsOneLineWithFileAndLine) 
                                      "(tools/wiring-check/pending.json)"));
 }
 
+TEST_F(WiringTest, AFolderWithoutScenesIsAFaultNotAPass) {
+  EXPECT_THAT(CheckData(dir_.path()).problems,
+              ElementsAre(dir_.string() + ": no scenes folder; is this a data folder?"));
+}
+
 TEST_F(WiringTest, APendingFileThatIsNotAListIsOneLine) {
   std::ofstream(dir_ / "pending.json") << R"({"pending": [{"component": "AdsManager"}]})";
   std::string error;

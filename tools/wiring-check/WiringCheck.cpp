@@ -121,6 +121,11 @@ class Checker {
   }
 
   void Run() {
+    // A wrong folder must not pass as a folder without faults.
+    if (!fs::is_directory(options_.dataDir / "scenes")) {
+      Problem(options_.dataDir.string() + ": no scenes folder; is this a data folder?");
+      return;
+    }
     ReadAlwaysLoaded();
     FindInstancedPrefabs();
     for (const std::string& name : DataNames("scenes")) CheckScene(name);
