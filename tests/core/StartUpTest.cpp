@@ -137,7 +137,8 @@ TEST_F(StartUpTest, ALossInTheFullGameRestartsTheLevelBehindTheShutter) {
   ASSERT_TRUE(ui->ClickObject("Canvas/MainMenu/Play"));
   run.engine().RunSeconds(2.0);
   ASSERT_TRUE(Universe::instance);
-  const Universe* first = Universe::instance.get();
+  // A reference, not an address: the fresh controller may be allocated where the first one was.
+  const Ref<Universe> first = Universe::instance.get();
   capture.recorder().Clear();
   Universe::instance->isLose = true;  // what the burst of a popped blob does
   run.engine().RunSeconds(2.0);
@@ -152,7 +153,7 @@ TEST_F(StartUpTest, ALossInTheFullGameRestartsTheLevelBehindTheShutter) {
   EXPECT_GT(reloaded, unloaded) << "and comes back fresh";
   EXPECT_GT(Index(r, "shutter", "state", "open"), reloaded);
   ASSERT_TRUE(Universe::instance);
-  EXPECT_NE(Universe::instance.get(), first);
+  EXPECT_FALSE(first) << "the first level's controller is gone";
   EXPECT_FALSE(Universe::instance->isLose);
   EXPECT_EQ(GameManager::instance->countOfRestarts, 1);
 }
