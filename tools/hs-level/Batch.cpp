@@ -1,6 +1,6 @@
 #include "tools/hs-level/Batch.h"
 
-#include "core/GameRegistry.h"
+#include "app/GameRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Systems.h"

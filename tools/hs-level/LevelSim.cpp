@@ -1,6 +1,7 @@
 #include "tools/hs-level/LevelSim.h"
 
-#include "core/GameRegistry.h"
+#include "app/GameRegistry.h"
+#include "level/Chain.h"
 #include "level/Flower.h"
 #include "level/MoveObjectByPoints.h"
 #include "level/RopeCreator.h"
