@@ -119,10 +119,14 @@ void Engine::Tick() {
     last = now;
   }
   const double unscaled = std::min<double>(frameSeconds, time_.maximumDeltaTime);
+  // One scale for the whole frame: a freeze that starts during this frame's input (the window
+  // lost the focus) stops game time from the next frame on, so the clock and the physics steps
+  // always agree about how much game time a frame held.
+  const double scaled = unscaled * time_.timeScale;
   time_.unscaledDeltaTime = static_cast<float>(unscaled);
-  time_.deltaTime = static_cast<float>(unscaled * time_.timeScale);
+  time_.deltaTime = static_cast<float>(scaled);
   time_.unscaledTime += unscaled;
-  time_.time += unscaled * time_.timeScale;
+  time_.time += scaled;
   ++time_.frameCount;
   EventLog::SetClock(time_.frameCount, time_.time);
   PruneRoutines();
@@ -132,7 +136,7 @@ void Engine::Tick() {
   // 2. Start.
   RunStarts();
   // 3. Fixed steps.
-  time_.accumulator += unscaled * time_.timeScale;
+  time_.accumulator += scaled;
   RunFixedSteps();
   // 4. Update.
   const size_t n = components_.size();
@@ -609,6 +613,7 @@ GameObject* Engine::Find(std::string_view nameOrPath) const {
 void Engine::SetApplicationPaused(bool paused) {
   if (paused_ == paused) return;
   paused_ = paused;
+  freeze_.Set(FreezeReason::FocusLost, paused);
   const size_t n = components_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = components_[i];

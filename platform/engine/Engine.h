@@ -9,6 +9,7 @@
 #pragma once
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Freeze.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Registry.h"
@@ -84,6 +85,9 @@ class Engine final {
   TimeState& time() { return time_; }
   const TimeState& time() const { return time_; }
   RandomGenerator& random() { return random_; }
+  /// The one owner of freezing game time: it runs only while no reason to freeze it holds.
+  GameFreeze& freeze() { return freeze_; }
+  const GameFreeze& freeze() const { return freeze_; }
   ComponentRegistry& registry() { return Registry(); }
 
   /// Adds a subsystem (not owned); systems run in the order they were added.
@@ -142,7 +146,8 @@ class Engine final {
   const std::vector<Component*>& allComponents() const { return components_; }
 
   // --- application ---
-  /// Application pause (window minimised or focus lost) and resume: OnApplicationPause everywhere.
+  /// Application pause (window minimised or focus lost) and resume: holds or releases the
+  /// FocusLost freeze, then OnApplicationPause everywhere.
   void SetApplicationPaused(bool paused);
   bool applicationPaused() const { return paused_; }
   void Quit() { quitRequested_ = true; }
@@ -180,6 +185,7 @@ class Engine final {
 
   EngineConfig config_;
   TimeState time_;
+  GameFreeze freeze_{time_};
   RandomGenerator random_;
   std::unique_ptr<SceneManager> scenes_;
   std::vector<EngineSystem*> systems_;

@@ -115,7 +115,9 @@ TEST_F(ReplayTest, KeysPausesAndClicksOnTheirClocks) {
   });
   int keyFrames = 0, pausedFrames = 0;
   engine->RunSeconds(0.11);
-  engine->time().timeScale = 0.0f;  // the game is frozen: game-clock entries wait, real-clock ones do not
+  // A pause menu freezes the game: game-clock entries wait, real-clock ones do not, and the
+  // replayed pause and resume in between do not unfreeze it.
+  engine->freeze().Hold(FreezeReason::PauseMenu);
   for (int i = 0; i < 30; ++i) {
     engine->Tick();
     keyFrames += Input::GetKeyDown("R");
@@ -126,7 +128,8 @@ TEST_F(ReplayTest, KeysPausesAndClicksOnTheirClocks) {
   EXPECT_GT(pausedFrames, 3) << "pause and resume use unscaled time";
   EXPECT_FALSE(engine->applicationPaused());
   EXPECT_EQ(InputLines(), (std::vector<std::string>{"INPUT: replay click \"Canvas/Pause/Resume\" failed"}));
-  engine->time().timeScale = 1.0f;
+  EXPECT_EQ(engine->time().timeScale, 0.0f);
+  engine->freeze().Release(FreezeReason::PauseMenu);
   Input::SetClickHandler(nullptr);
   engine->RunSeconds(0.1);
   EXPECT_EQ(InputLines().back(), "INPUT: replay click \"Canvas/Never\": no click handler is set");
