@@ -37,7 +37,10 @@ class EngineSystem {
   virtual void LateFrame(Engine&) {}
   /// Stage 8: draw. `alpha` is how far the clock is between the last physics step and the next.
   virtual void Render(Engine&, float /*alpha*/) {}
-  /// Called when the engine shuts down, before scenes are destroyed.
+  /// Once the engine holds the system (AddSystem), before anything else reaches it.
+  virtual void Attached(Engine&) {}
+  /// When the engine goes, before any system is destroyed and before the scenes are (systems
+  /// shut down newest first).
   virtual void Shutdown(Engine&) {}
 };
 
@@ -70,6 +73,8 @@ class Engine final {
 
   /// The engine of this process (the most recently created one still alive).
   static Engine* Current();
+  /// Engines alive now. When the last one goes, process-wide state starts over (ProcessState.h).
+  static int LiveCount();
 
   const EngineConfig& config() const { return config_; }
   const std::string& dataDir() const { return config_.dataDir; }
@@ -90,14 +95,19 @@ class Engine final {
   const GameFreeze& freeze() const { return freeze_; }
   ComponentRegistry& registry() { return Registry(); }
 
-  /// Adds a subsystem (not owned); systems run in the order they were added.
-  void AddSystem(EngineSystem* system);
-  void RemoveSystem(EngineSystem* system);
+  /// Takes over a subsystem. Systems run in the order they were added; when the engine goes they
+  /// shut down and are destroyed in the reverse order, before the scenes.
+  template <typename T>
+  T& AddSystem(std::unique_ptr<T> system) {
+    T& added = *system;
+    AdoptSystem(std::unique_ptr<EngineSystem>(std::move(system)));
+    return added;
+  }
   /// Finds an added system by type.
   template <typename T>
   T* GetSystem() const {
-    for (auto* s : systems_) {
-      if (auto* t = dynamic_cast<T*>(s)) return t;
+    for (const auto& s : systems_) {
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
     }
     return nullptr;
   }
@@ -182,13 +192,16 @@ class Engine final {
   void CompactComponents();
   void ResumeSlot(RoutineSlot* slot);
   void PruneRoutines();
+  void AdoptSystem(std::unique_ptr<EngineSystem> system);
+  /// Every system in the order they were added (a copy: a hook may add systems).
+  std::vector<EngineSystem*> Systems() const;
 
   EngineConfig config_;
   TimeState time_;
   GameFreeze freeze_{time_};
   RandomGenerator random_;
   std::unique_ptr<SceneManager> scenes_;
-  std::vector<EngineSystem*> systems_;
+  std::vector<std::unique_ptr<EngineSystem>> systems_;
   std::vector<Component*> components_;
   std::vector<Ref<Component>> startQueue_;
   std::vector<std::unique_ptr<RoutineSlot>> routines_;
@@ -207,7 +220,7 @@ class Engine final {
   bool paused_ = false;
   bool quitRequested_ = false;
   bool componentsDirty_ = false;
-  Engine* previous_ = nullptr;
+  double lastWallClock_ = -1.0;  // steady-clock seconds at the last real-clock frame
 };
 
 }  // namespace hs

@@ -191,9 +191,9 @@ void PhysicsWorld::Init() {
   b2BodyDef def;
   ground_ = world_->CreateBody(&def);
   engine_.time().fixedDeltaTime = settings_.fixedTimestep;
-  engine_.AddSystem(this);
-  AttachExisting();
 }
+
+void PhysicsWorld::Attached(Engine&) { AttachExisting(); }
 
 void PhysicsWorld::AttachExisting() {
   // Components that became active before the world existed join it now.
@@ -207,10 +207,7 @@ void PhysicsWorld::AttachExisting() {
 }
 
 PhysicsWorld::~PhysicsWorld() {
-  if (!shutDown_) {
-    Shutdown(engine_);
-    engine_.RemoveSystem(this);
-  }
+  if (!shutDown_) Shutdown(engine_);
   world_->SetContactListener(nullptr);
   world_->SetDestructionListener(nullptr);
   world_->SetContactFilter(nullptr);

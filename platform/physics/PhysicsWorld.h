@@ -77,6 +77,8 @@ class PhysicsWorld final : public EngineSystem {
   int jointCount() const;
 
   // EngineSystem.
+  /// Components that became active before the world existed join it now.
+  void Attached(Engine&) override;
   void PollInput(Engine&) override;
   void PhysicsStep(Engine&, float dt) override;
   void AfterPhysicsStep(Engine&) override;

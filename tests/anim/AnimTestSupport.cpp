@@ -71,13 +71,10 @@ EngineConfig WorldConfig(std::string dataDir, double frameSeconds) {
 
 AnimWorld::AnimWorld(std::string dataDir, double frameSeconds)
     : engine(WorldConfig(std::move(dataDir), frameSeconds)) {
-  engine.AddSystem(&system);
+  engine.AddSystem(std::make_unique<AnimationSystem>());
 }
 
-AnimWorld::~AnimWorld() {
-  engine.RemoveSystem(&system);
-  SetLogToStderr(true);
-}
+AnimWorld::~AnimWorld() { SetLogToStderr(true); }
 
 Animator* AnimWorld::MakeAnimated(const std::string& name, const std::string& controller, bool unscaled) {
   GameObject* o = engine.CreateObject(name);

@@ -74,15 +74,13 @@ TEST_F(PreloaderTest, TheBandComesFromTheDisplayNotFromTheLetterboxedPicture) {
     config.windowWidth = c.display.width;
     config.windowHeight = c.display.height;
     Engine engine{config};
-    RenderSystem render(engine);
-    engine.AddSystem(&render);
+    RenderSystem& render = engine.AddSystem(std::make_unique<RenderSystem>(engine));
     ASSERT_EQ(Screen::height(), c.display.height) << "the picture fills the height between its bars";
     ASSERT_LT(Screen::width(), c.display.width);
     ASSERT_TRUE(engine.scenes().LoadSceneNow("Preloader"));
     EXPECT_EQ(render.letterbox().height, c.display.height) << "the window stays as it is";
     EXPECT_EQ(render.letterbox().pictureHeight, c.pictureHeight);
     EXPECT_EQ(Screen::height(), c.pictureHeight);
-    engine.RemoveSystem(&render);
   }
 }
 

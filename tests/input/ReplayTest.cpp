@@ -24,7 +24,7 @@ class ReplayTest : public ::testing::Test {
     fs::create_directories(dir);
   }
   void TearDown() override {
-    input.reset();
+    input = nullptr;
     engine.reset();
     fs::remove_all(dir);
     SetLogToStderr(true);
@@ -37,7 +37,7 @@ class ReplayTest : public ::testing::Test {
     c.loadSettings = false;
     c.replayFile = file;
     engine = std::make_unique<Engine>(c);
-    input = std::make_unique<InputSystem>(*engine);
+    input = &engine->AddSystem(std::make_unique<InputSystem>(*engine));
   }
   std::vector<std::string> InputLines() const {
     std::vector<std::string> out;
@@ -50,7 +50,7 @@ class ReplayTest : public ::testing::Test {
   fs::path dir;
   EventRecorder rec;
   std::unique_ptr<Engine> engine;
-  std::unique_ptr<InputSystem> input;
+  InputSystem* input = nullptr;  // the engine owns it
 };
 
 TEST_F(ReplayTest, ScreenSwipeIsATouchMovedEvenlyOverItsTimeByGameTime) {
@@ -185,7 +185,7 @@ TEST_F(ReplayTest, MalformedReplayLogsOneLineAndPlaysNothing) {
     engine->RunSeconds(0.2);
     EXPECT_TRUE(rec.OfKind("input").empty());
     EXPECT_FALSE(Input::GetKey("R"));
-    input.reset();
+    input = nullptr;
     engine.reset();
   }
   rec.Clear();
@@ -193,7 +193,7 @@ TEST_F(ReplayTest, MalformedReplayLogsOneLineAndPlaysNothing) {
   c.loadSettings = false;
   c.replayFile = (dir / "missing.json").string();
   engine = std::make_unique<Engine>(c);
-  input = std::make_unique<InputSystem>(*engine);
+  input = &engine->AddSystem(std::make_unique<InputSystem>(*engine));
   EXPECT_EQ(
       InputLines(),
       (std::vector<std::string>{Cat("INPUT: ", c.replayFile, ": cannot be read; the replay plays nothing")}));
