@@ -3,6 +3,7 @@
 #include "platform/anim/Tween.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/ProcessState.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/SceneLoader.h"
 
@@ -567,6 +568,8 @@ struct Cache {
 };
 Cache& TheCache() {
   static Cache cache;
+  static const bool reset = ResetWhenEnginesEnd(&ClearAnimatorControllerCache);
+  (void)reset;
   return cache;
 }
 

@@ -6,6 +6,11 @@
 //   4. Update           5. routines and delayed calls
 //   6. LateUpdate, animators and tweens, scene loads and unloads due this frame
 //   7. destruction of objects marked for it          8. render
+//
+// When an engine goes, its systems shut down newest first, are destroyed in the same order, and
+// then its scenes go. When the last live engine goes, every piece of process-wide state that
+// registered with ResetWhenEnginesEnd (settings, input, screen, tweens, caches, fakes, fallback
+// clock and generator) starts over, so the next engine begins from scratch.
 #pragma once
 
 #include "platform/engine/Component.h"

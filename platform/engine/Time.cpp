@@ -1,12 +1,15 @@
 #include "platform/engine/Time.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/ProcessState.h"
 
 namespace hs {
 
 namespace {
 TimeState& T() {
   static TimeState fallback;
+  static const bool reset = ResetWhenEnginesEnd([] { fallback = TimeState(); });
+  (void)reset;
   Engine* e = Engine::Current();
   return e ? e->time() : fallback;
 }

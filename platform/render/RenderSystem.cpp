@@ -2,6 +2,7 @@
 
 #include "platform/engine/EventLog.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/ProcessState.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/Systems.h"
 #include "platform/input/Input.h"
@@ -49,6 +50,8 @@ Vec2 ArtSizes::WorldSize(const std::string& path) {
   }
   // No renderer (tools, tests without systems): read sizes from the files alone.
   static std::map<std::string, std::unique_ptr<ArtCache>> caches;
+  static const bool reset = ResetWhenEnginesEnd([] { caches.clear(); });
+  (void)reset;
   const std::string dir = (engine ? engine->dataDir() : std::string(HS_DATA_DIR)) + "/art";
   auto& cache = caches[dir];
   if (!cache) cache = std::make_unique<ArtCache>(dir, nullptr);

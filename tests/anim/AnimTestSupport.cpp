@@ -57,7 +57,6 @@ std::string AnimFixtureData() { return std::string(HS_TEST_FIXTURES) + "/anim/da
 namespace {
 EngineConfig WorldConfig(std::string dataDir, double frameSeconds) {
   RegisterAnimTestComponents();
-  ClearAnimatorControllerCache();  // every test reads its controllers afresh and sees their errors
   AnimCalls().clear();
   AnimCallTimes().clear();
   SetLogToStderr(false);

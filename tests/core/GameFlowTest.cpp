@@ -299,10 +299,6 @@ TEST_F(GameFlowTest, ALevelThatCannotLoadReturnsToAMenuInsteadOfHanging) {
 
 class DeviceLayoutTest : public ::testing::Test {
  protected:
-  ~DeviceLayoutTest() override {
-    Screen::FakeForTesting(std::nullopt);
-    Application::FakePlatformForTesting(std::nullopt);
-  }
   ScopedPrefs prefs;
   FlowCapture capture;
 };

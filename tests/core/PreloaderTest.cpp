@@ -33,7 +33,6 @@ TEST(PreloaderResolutionTest, LargeScreensAreBroughtDownToTheirBand) {
 
 class PreloaderTest : public ::testing::Test {
  protected:
-  ~PreloaderTest() override { Screen::FakeForTesting(std::nullopt); }
   ScopedPrefs prefs;
   FlowCapture capture;
 };
