@@ -279,8 +279,12 @@ void RenderSystem::DrawFrame(Engine& engine) {
 }
 
 void RenderSystem::Render(Engine& engine, float /*alpha*/) {
-  // Physics has already written interpolated poses, so the objects are where they should be seen.
+  // Moving bodies are drawn part of the way between their last two steps: physics has worked
+  // out those poses for this frame (its Render runs first) and drawing asks for them; the
+  // transforms keep the true ones. Pictures taken between frames show the true poses.
+  device_->SetDrawPoses(engine.GetSystem<DrawPoses>());
   DrawFrame(engine);
+  device_->SetDrawPoses(nullptr);
   ++framesDrawn_;
   const EngineConfig& config = engine.config();
   if (!config.screenshotFile.empty() && !screenshotTaken_ && config.screenshotAt >= 0.0 &&

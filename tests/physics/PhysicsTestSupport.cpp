@@ -35,8 +35,6 @@ PhysicsFixture::PhysicsFixture(EngineConfig config, const nlohmann::json& physic
   Settings::Merge({{"physics", nlohmann::json::parse(in)}});
   if (!physics.empty()) Settings::Merge({{"physics", physics}});
   world_ = &engine_->AddSystem(std::make_unique<PhysicsWorld>(*engine_));
-  // Where a renderer would sit, drawing would see interpolated poses.
-  engine_->AddSystem(std::make_unique<PhysicsPoseRestorer>());
 }
 
 PhysicsFixture::~PhysicsFixture() {
