@@ -128,6 +128,7 @@ class PhysicsWorld final : public EngineSystem, public DrawPoses {
     Ref<Collider2D> a, b;
     bool begin = true;
     bool trigger = false;
+    bool cancelled = false;  // an end taken back: the pair touched again right after a rebuild
     Vec2 point, normal, relativeVelocity;  // normal from a toward b; velocity b minus a
   };
   // An object drawn away from its true pose: the local pose it is drawn at, and the true local
