@@ -4,6 +4,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneLoader.h"
 #include "platform/engine/Settings.h"
+#include "platform/os/DataPaths.h"
 
 #include <algorithm>
 #include <cassert>
@@ -80,6 +81,11 @@ void detail::WaitForStashedCondition(std::coroutine_handle<> leaf) {
 }
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed) {
+  const DataPaths& game = GameDataPaths();
+  if (config_.dataDir.empty()) config_.dataDir = game.data.string();
+  if (config_.generatedDataDir.empty()) {
+    config_.generatedDataDir = config_.dataDir == game.data.string() ? game.generated.string() : config_.dataDir;
+  }
   previous_ = gCurrent;
   gCurrent = this;
   if (config_.loadSettings) Settings::Load(config_.dataDir, config_.settingsFile);

@@ -5,6 +5,7 @@
 #include "platform/engine/Settings.h"
 #include "platform/engine/Systems.h"
 #include "platform/input/Input.h"
+#include "platform/os/DataPaths.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 
@@ -49,7 +50,7 @@ Vec2 ArtSizes::WorldSize(const std::string& path) {
   }
   // No renderer (tools, tests without systems): read sizes from the files alone.
   static std::map<std::string, std::unique_ptr<ArtCache>> caches;
-  const std::string dir = (engine ? engine->dataDir() : std::string(HS_DATA_DIR)) + "/art";
+  const std::string dir = (engine ? engine->dataDir() : GameDataPaths().data.string()) + "/art";
   auto& cache = caches[dir];
   if (!cache) cache = std::make_unique<ArtCache>(dir, nullptr);
   return cache->WorldSize(path);
@@ -75,6 +76,7 @@ RenderSystem::RenderSystem(Engine& engine) : engine_(engine) {
     backend_ = CreateHeadlessBackend(w, h);
   } else {
     backend_ = CreateWindowBackend(title, w, h, config.fullscreen, vsync);
+    if (backend_) backend_->SetIcon(engine.dataDir() + "/art/" + Settings::GetString("display/icon", "ui/app_icon.svg"));
     if (!backend_) {
       LogError("RENDER", "no window could be opened; run with --headless where there is no display");
       engine.Quit();

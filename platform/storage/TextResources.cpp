@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/engine/Log.h"
+#include "platform/os/DataPaths.h"
 
 namespace hs {
 
@@ -13,7 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path& RootPath() {
-  static fs::path root = HS_DATA_DIR;
+  static fs::path root = GameDataPaths().data;
   return root;
 }
 

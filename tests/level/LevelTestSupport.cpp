@@ -3,6 +3,7 @@
 #include "core/GameRegistry.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Systems.h"
+#include "platform/os/DataPaths.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,7 @@ EngineConfig LevelConfig(const std::string& dataDir, double frameSeconds) {
   RegisterGameComponents();
   EngineConfig c;
   c.dataDir = dataDir;
+  c.generatedDataDir = GameDataPaths().generated.string();  // the game's clips, whichever scenes
   c.virtualFrameSeconds = frameSeconds;
   c.headless = true;
   c.drawNothing = true;
@@ -43,7 +45,7 @@ std::string LevelFixtureData() {
     if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a folder for the level fixtures");
     FixtureRoot() = pattern;
     std::atexit(RemoveFixtureRoot);
-    const fs::path data = fs::absolute(HS_DATA_DIR);
+    const fs::path data = hs::GameDataPaths().data;
     for (const auto& entry : fs::directory_iterator(data)) {
       if (entry.path().filename() == "scenes") continue;
       fs::create_directory_symlink(entry.path(), FixtureRoot() / entry.path().filename());

@@ -7,6 +7,7 @@
 #include "platform/engine/Registry.h"
 #include "platform/os/Application.h"
 #include "platform/storage/TextResources.h"
+#include "platform/os/DataPaths.h"
 
 namespace hs::test {
 
@@ -37,7 +38,7 @@ LocalisationTest::LocalisationTest() : engine(Config()), savedRoot_(TextResource
   Prefs::Install(&prefs);
   LocalisationManager::Reset();
   Application::FakeSystemLanguageForTesting("");
-  TextResources::SetRoot(HS_DATA_DIR);
+  TextResources::SetRoot(hs::GameDataPaths().data.string());
 }
 
 LocalisationTest::~LocalisationTest() {
