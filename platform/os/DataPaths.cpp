@@ -131,8 +131,15 @@ DataResolution ResolveDataPaths(const DataSearch& search) {
     }
     const std::string own = GeneratedDataFault(dir);
     if (own.empty()) return DataPaths{dir, dir, from};
-    if (inBuildTree && GeneratedDataFault(search.buildData).empty()) return DataPaths{dir, Absolute(search.buildData), from};
-    tried.push_back(Cat(what, " ", dir.string(), " (its sound clips are missing: ", own, ")"));
+    if (!inBuildTree) {
+      tried.push_back(Cat(what, " ", dir.string(), " (its sound clips are missing: ", own, ")"));
+      return std::nullopt;
+    }
+    const fs::path built = Absolute(search.buildData);
+    const std::string fault = GeneratedDataFault(built);
+    if (fault.empty()) return DataPaths{dir, built, from};
+    tried.push_back(Cat(what, " ", dir.string(), " (its sound clips are missing: ", fault, " in ", built.string(),
+                        "; build the \"sounds\" target)"));
     return std::nullopt;
   };
   auto fail = [&] {
