@@ -7,7 +7,7 @@
 #include "platform/engine/EventLog.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Systems.h"
-#include "platform/os/DataPaths.h"
+#include "platform/engine/DataPaths.h"
 #include "platform/storage/PrefStore.h"
 
 #include <cstdio>

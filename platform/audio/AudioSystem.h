@@ -2,14 +2,14 @@
 // live audio sources so that a mixer change reaches every one of them at once.
 //
 // Clips are looked up by name: "<clip root>/<name>.wav", the root being audio/ of the game's
-// generated data by default (the build makes the clips; see platform/os/DataPaths.h).
+// generated data by default (the build makes the clips; see platform/engine/DataPaths.h).
 // A name that matches no file logs one line (once per name) and plays nothing.
 #pragma once
 
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioMixer.h"
-#include "platform/os/DataPaths.h"
+#include "platform/engine/DataPaths.h"
 
 #include <functional>
 #include <map>

@@ -4,7 +4,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneLoader.h"
 #include "platform/engine/Settings.h"
-#include "platform/os/DataPaths.h"
+#include "platform/engine/DataPaths.h"
 
 #include <algorithm>
 #include <cassert>

@@ -5,7 +5,7 @@
 #include "platform/engine/Settings.h"
 #include "platform/engine/Systems.h"
 #include "platform/input/Input.h"
-#include "platform/os/DataPaths.h"
+#include "platform/engine/DataPaths.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "platform/engine/Log.h"
-#include "platform/os/DataPaths.h"
+#include "platform/engine/DataPaths.h"
 
 namespace hs {
 

@@ -2,7 +2,7 @@
 // describes: the states, parameters and end-of-animation calls the game code relies on.
 #include "platform/anim/Animator.h"
 #include "tests/anim/AnimTestSupport.h"
-#include "platform/os/DataPaths.h"
+#include "platform/engine/DataPaths.h"
 
 #include <gtest/gtest.h>
 

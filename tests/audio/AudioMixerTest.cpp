@@ -1,5 +1,5 @@
 #include "platform/audio/AudioMixer.h"
-#include "platform/os/DataPaths.h"
+#include "platform/engine/DataPaths.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,7 +1,7 @@
 // The generated sound library in data/audio: every clip is there, in the format and size we
 // ship, loops have no seam and nothing is driven into clipping.
 #include "platform/audio/WavInfo.h"
-#include "platform/os/DataPaths.h"
+#include "platform/engine/DataPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "core/GameRegistry.h"
 #include "platform/PlatformRegistry.h"
 #include "platform/engine/Log.h"
-#include "platform/os/DataPaths.h"
+#include "platform/engine/DataPaths.h"
 
 namespace hs::test {
 

@@ -3,7 +3,7 @@
 
 #include "platform/engine/EventLog.h"
 #include "tests/game_audio/GameAudioFixture.h"
-#include "platform/os/DataPaths.h"
+#include "platform/engine/DataPaths.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -3,7 +3,7 @@
 #include "core/GameRegistry.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Systems.h"
-#include "platform/os/DataPaths.h"
+#include "platform/engine/DataPaths.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -5,7 +5,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/EventLog.h"
 #include "platform/storage/PrefStore.h"
-#include "platform/os/DataPaths.h"
+#include "platform/engine/DataPaths.h"
 
 #include <memory>
 #include <string>

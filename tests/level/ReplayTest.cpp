@@ -2,7 +2,7 @@
 // outcome their name promises: "*.win.json" a win with every flower, "*.lose.json" a popped blob.
 #include "platform/engine/Log.h"
 #include "tools/hs-level/LevelSim.h"
-#include "platform/os/DataPaths.h"
+#include "platform/engine/DataPaths.h"
 
 #include <gtest/gtest.h>
 

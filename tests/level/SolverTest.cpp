@@ -3,7 +3,7 @@
 #include "tests/level/LevelTestSupport.h"
 #include "tools/hs-level/Solver.h"
 #include "tools/hs-level/Validate.h"
-#include "platform/os/DataPaths.h"
+#include "platform/engine/DataPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "platform/engine/Registry.h"
 #include "platform/os/Application.h"
 #include "platform/storage/TextResources.h"
-#include "platform/os/DataPaths.h"
+#include "platform/engine/DataPaths.h"
 
 namespace hs::test {
 

@@ -2,7 +2,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/ui/Fonts.h"
-#include "platform/os/DataPaths.h"
+#include "platform/engine/DataPaths.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SoftSpriteRenderer.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/os/DataPaths.h"
+#include "platform/engine/DataPaths.h"
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>

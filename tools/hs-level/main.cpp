@@ -13,7 +13,7 @@
 #include "tools/hs-level/LevelSim.h"
 #include "tools/hs-level/Solver.h"
 #include "tools/hs-level/Validate.h"
-#include "platform/os/DataPaths.h"
+#include "platform/engine/DataPaths.h"
 
 #include <chrono>
 #include <cstdio>

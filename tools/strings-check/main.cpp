@@ -8,7 +8,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/ui/Fonts.h"
-#include "platform/os/DataPaths.h"
+#include "platform/engine/DataPaths.h"
 
 #include <cstdio>
 #include <cstdlib>

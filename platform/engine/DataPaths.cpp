@@ -1,4 +1,4 @@
-#include "platform/os/DataPaths.h"
+#include "platform/engine/DataPaths.h"
 
 #include "platform/engine/Log.h"
 

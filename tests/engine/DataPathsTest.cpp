@@ -1,6 +1,6 @@
 // The data folder search: which place wins, where the generated clips come from, and the one
 // line that names every place tried when none will do. Real folders in a temporary tree.
-#include "platform/os/DataPaths.h"
+#include "platform/engine/DataPaths.h"
 #include "tests/storage/StorageTestSupport.h"
 
 #include <gtest/gtest.h>
