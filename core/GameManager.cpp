@@ -2,6 +2,7 @@
 
 #include "core/FlowAudio.h"
 #include "core/MenuManager.h"
+#include "core/MenuSeams.h"
 #include "core/Progress.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -11,6 +12,8 @@
 #include "platform/os/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/CanvasScaler.h"
+#include "services/AdsManager.h"
+#include "services/FirebaseManager.h"
 
 #include <cmath>
 
@@ -24,11 +27,11 @@ constexpr int kLastLevelOfStage = 18;
 constexpr double kUnloadPollSeconds = 0.1;
 constexpr double kMapFollowUpSeconds = 1.5;
 
-// Managers of other subsystems are reached by their registered type name and the operations
-// they register, so the flow runs whether or not the subsystem is part of this build.
-Component* FindManager(const Engine& engine, std::string_view typeName) {
-  for (Component* c : engine.allComponents()) {
-    if (c && c->typeName() == typeName && c->isActiveAndEnabled()) return c;
+/// The first component on `object` that implements the seam `T` (menus sit above the flow).
+template <typename T>
+T* FindSeam(GameObject& object) {
+  for (const auto& c : object.components()) {
+    if (auto* t = dynamic_cast<T*>(c.get())) return t;
   }
   return nullptr;
 }
@@ -272,7 +275,13 @@ Routine GameManager::ShowNoteLater() {
 Routine GameManager::NextStageLater() {
   co_await WaitForSeconds(kMapFollowUpSeconds);
   // The carousel sits on the stage map's object; it is the component there that moves right.
-  if (Menu* map = MenuOf(&MenuManager::stageMenu)) map->go().SendMessage("BT_Right");
+  Menu* map = MenuOf(&MenuManager::stageMenu);
+  StageCarousel* carousel = map ? FindSeam<StageCarousel>(map->go()) : nullptr;
+  if (carousel) {
+    carousel->BT_Right();
+  } else if (map) {
+    LogError("FLOW", "the stage map has no carousel to move to the next stage");
+  }
 }
 
 void GameManager::CloseShutterWith(void (GameManager::*transition)()) {
@@ -300,17 +309,24 @@ void GameManager::Ads_Next() {
 
 void GameManager::Gift_Hint() {
   const std::string id = std::to_string(currentStage) + "_" + std::to_string(currentLevel);
-  if (Component* analytics = FindManager(engine(), "FirebaseManager"))
-    CallMethod(*analytics, "SkipLevel", id);
+  if (FirebaseManager* analytics = FirebaseManager::instance.get()) analytics->SkipLevel(id);
   Progress::SaveLevel(currentStage, currentLevel, true, {0, 0, 0}, 0, 0);
   // The advertising manager's relay ends in Ads_Next; without it, go there directly.
-  Component* ads = FindManager(engine(), "AdsManager");
-  if (!ads || !CallMethod(*ads, "ShowInterstitial", 0)) Ads_Next();
+  if (AdsManager* ads = AdsManager::instance.get()) {
+    ads->ShowInterstitial(StateAfterAd::Next);
+  } else {
+    Ads_Next();
+  }
 }
 
 void GameManager::Gift_OneMoreStar() {
   Menu* win = MenuOf(&MenuManager::winMenu);
-  if (!win || !CallMethod(*win, "GetOneMoreStar")) LogError("FLOW", "no win menu to grant the extra star");
+  auto* receiver = win ? FindSeam<OneMoreStarReceiver>(win->go()) : nullptr;
+  if (receiver) {
+    receiver->GetOneMoreStar();
+  } else {
+    LogError("FLOW", "no win menu to grant the extra star");
+  }
 }
 
 void GameManager::HalfShutter_Show() { ShowMenu(&MenuManager::halfShutterMenu); }

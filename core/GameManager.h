@@ -9,6 +9,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Registry.h"
+#include "services/GameFlowSeam.h"
 
 #include <memory>
 #include <string>
@@ -29,7 +30,7 @@ struct DeviceLayout {
   float coefWidth = 800.0f;
 };
 
-class GameManager final : public Component {
+class GameManager final : public Component, public NormalTimeScale {
  public:
   static void Reflect(TypeBuilder<GameManager>& t);
 
@@ -74,6 +75,7 @@ class GameManager final : public Component {
   /// First frame: stage 1.
   void Start() override;
   void OnDestroy() override;
+  float normalTimeScale() const override { return timeScale; }
 
   /// The scene of a level: "Level_" + stage + "_" + level.
   static std::string LevelSceneName(int stage, int level);

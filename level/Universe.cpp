@@ -4,6 +4,7 @@
 #include "core/GameManager.h"
 #include "core/Menu.h"
 #include "core/MenuManager.h"
+#include "core/MenuSeams.h"
 #include "core/Shutter.h"
 #include "level/Flower.h"
 #include "platform/anim/Animator.h"
@@ -14,6 +15,7 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
 #include "platform/storage/PrefStore.h"
+#include "services/FirebaseManager.h"
 
 namespace hs {
 
@@ -80,11 +82,15 @@ void Universe::Start() {
       }
       cam->SetClearFlags(CameraClearFlags::Depth);
     }
-    if (gm->currentLevel != 0) {
-      // The analytics service reports these; the event log always has them.
-      EventLog::Emit("level_started", {{"stage", gm->currentStage},
-                                       {"level", gm->currentLevel},
-                                       {"scene", go().scene() ? go().scene()->name() : std::string()}});
+    // Only the level's own scene reports a start: the menu scenes carry a controller too, and
+    // coming back to a menu must not count as starting the level again.
+    const std::string scene = go().scene() ? go().scene()->name() : std::string();
+    if (gm->currentLevel != 0 && scene == GameManager::LevelSceneName(gm->currentStage, gm->currentLevel)) {
+      EventLog::Emit("level_started", {{"stage", gm->currentStage}, {"level", gm->currentLevel}, {"scene", scene}});
+      if (FirebaseManager* analytics = FirebaseManager::instance.get()) {
+        analytics->StartLevel(std::to_string(gm->currentStage) + "_" + std::to_string(gm->currentLevel));
+        if (gm->currentStage == 1 && gm->currentLevel == 1) analytics->TutorialStart();
+      }
     }
   } else {
     if (cam) cam->SetClearFlags(CameraClearFlags::SolidColor);
@@ -107,7 +113,13 @@ void Universe::Autorate() {
   MenuManager* menus = MenuManager::instance.get();
   if (!menus || OnScreen(menus->stageMenu)) return;
   // The rate dialog decides itself whether to appear.
-  if (menus->rateMenu) CallMethod(*menus->rateMenu, "ShowAuto");
+  if (!menus->rateMenu) return;
+  for (const auto& c : menus->rateMenu->go().components()) {
+    if (auto* dialog = dynamic_cast<AutoRateDialog*>(c.get())) {
+      dialog->ShowAuto();
+      return;
+    }
+  }
 }
 
 void Universe::Update() {

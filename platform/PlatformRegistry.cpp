@@ -13,6 +13,7 @@ void RegisterPlatformComponents() {
   RegisterUiComponents();
   RegisterAnimComponents();
   RegisterAudioComponents();
+  RegisterServiceBackends();
 }
 
 }  // namespace hs

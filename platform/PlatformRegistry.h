@@ -13,5 +13,6 @@ void RegisterAnimComponents();
 void RegisterAudioComponents();
 void RegisterInputComponents();
 void RegisterOsComponents();
+void RegisterServiceBackends();
 
 }  // namespace hs

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/Menu.h"
+#include "core/MenuSeams.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/EventLog.h"
 #include "platform/engine/Log.h"
@@ -75,18 +76,18 @@ std::string FlowFixtureData();
 EngineConfig FlowFixtureConfig();
 
 /// Stands in for the stage map's carousel: counts BT_Right.
-class TestCarousel final : public Component {
+class TestCarousel final : public Component, public StageCarousel {
  public:
   static void Reflect(TypeBuilder<TestCarousel>& t);
-  void BT_Right() { ++rights; }
+  void BT_Right() override { ++rights; }
   int rights = 0;
 };
 
 /// Stands in for the win menu: counts the extra stars it was asked to grant.
-class TestWinMenu final : public Menu {
+class TestWinMenu final : public Menu, public OneMoreStarReceiver {
  public:
   static void Reflect(TypeBuilder<TestWinMenu>& t);
-  void GetOneMoreStar() { ++extraStars; }
+  void GetOneMoreStar() override { ++extraStars; }
   int extraStars = 0;
 };
 
