@@ -1,5 +1,5 @@
-// The generated sound library in data/audio: every clip is there, in the format and size we
-// ship, loops have no seam and nothing is driven into clipping.
+// The generated sound library (the build tree's data/audio): every clip is there, in the format
+// and size we ship, loops have no seam and nothing is driven into clipping.
 #include "platform/audio/WavInfo.h"
 #include "platform/engine/DataPaths.h"
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -147,7 +148,8 @@ TEST_F(DataPathsTest, RelativeFoldersAreTakenFromTheCurrentFolder) {
   // This test program is the executable, and it runs from the build tree it was compiled in:
   // that is how the tests find the game's data.
   EXPECT_EQ(s.executable.filename(), "hs_tests");
-  EXPECT_EQ(GameDataPaths().from, "development build");
+  const char* chosen = std::getenv("HEARTSTRINGS_ASSETS");
+  if (!chosen || !*chosen) EXPECT_EQ(GameDataPaths().from, "development build");
 
   const DataSearch unset = DataSearch::FromProcess({}, [](const char*) -> const char* { return ""; });
   EXPECT_TRUE(unset.option.empty());
