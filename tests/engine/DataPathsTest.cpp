@@ -149,7 +149,9 @@ TEST_F(DataPathsTest, RelativeFoldersAreTakenFromTheCurrentFolder) {
   // that is how the tests find the game's data.
   EXPECT_EQ(s.executable.filename(), "hs_tests");
   const char* chosen = std::getenv("HEARTSTRINGS_ASSETS");
-  if (!chosen || !*chosen) EXPECT_EQ(GameDataPaths().from, "development build");
+  if (!chosen || !*chosen) {
+    EXPECT_EQ(GameDataPaths().from, "development build");
+  }
 
   const DataSearch unset = DataSearch::FromProcess({}, [](const char*) -> const char* { return ""; });
   EXPECT_TRUE(unset.option.empty());
