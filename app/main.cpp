@@ -3,11 +3,11 @@
 #include "app/Options.h"
 #include "app/PrefsCommand.h"
 #include "core/GameRegistry.h"
+#include "platform/engine/DataPaths.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/EventLog.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Systems.h"
-#include "platform/engine/DataPaths.h"
 #include "platform/storage/PrefStore.h"
 
 #include <cstdio>

@@ -97,12 +97,13 @@ fs::path Absolute(const fs::path& p) {
 
 const std::vector<std::string>& RequiredDataEntries() {
   // The folders the engine reads and the one file the mixer cannot do without.
-  static const std::vector<std::string> entries = {"scenes/", "prefabs/", "art/", "anim/", "resources/",
-                                                   "settings/", "audio/MainMixer.json"};
+  static const std::vector<std::string> entries = {
+      "scenes/", "prefabs/", "art/", "anim/", "resources/", "settings/", "audio/MainMixer.json"};
   return entries;
 }
 
-DataSearch DataSearch::FromProcess(const fs::path& option, const std::function<const char*(const char*)>& env) {
+DataSearch DataSearch::FromProcess(const fs::path& option,
+                                   const std::function<const char*(const char*)>& env) {
   DataSearch s;
   s.option = Absolute(option);
   const char* variable = env ? env("HEARTSTRINGS_ASSETS") : std::getenv("HEARTSTRINGS_ASSETS");
@@ -123,7 +124,8 @@ DataResolution ResolveDataPaths(const DataSearch& search) {
 
   // A candidate wins when it holds the shipped data and the generated data is found: in the
   // folder itself (an installed or copied game) or in the build tree (a development build).
-  auto attempt = [&](const std::string& what, const fs::path& folder, const std::string& from) -> std::optional<DataPaths> {
+  auto attempt = [&](const std::string& what, const fs::path& folder,
+                     const std::string& from) -> std::optional<DataPaths> {
     const fs::path dir = Absolute(folder);
     if (std::string fault = ShippedDataFault(dir); !fault.empty()) {
       tried.push_back(Cat(what, " ", dir.string(), " (", fault, ")"));
@@ -138,8 +140,8 @@ DataResolution ResolveDataPaths(const DataSearch& search) {
     const fs::path built = Absolute(search.buildData);
     const std::string fault = GeneratedDataFault(built);
     if (fault.empty()) return DataPaths{dir, built, from};
-    tried.push_back(Cat(what, " ", dir.string(), " (its sound clips are missing: ", fault, " in ", built.string(),
-                        "; build the \"sounds\" target)"));
+    tried.push_back(Cat(what, " ", dir.string(), " (its sound clips are missing: ", fault, " in ",
+                        built.string(), "; build the \"sounds\" target)"));
     return std::nullopt;
   };
   auto fail = [&] {
@@ -162,15 +164,16 @@ DataResolution ResolveDataPaths(const DataSearch& search) {
   if (search.executable.empty()) {
     tried.push_back("the installed data (this program's own file is unknown)");
   } else {
-    const fs::path installed = (search.executable.parent_path() / search.installedRelative).lexically_normal();
+    const fs::path installed =
+        (search.executable.parent_path() / search.installedRelative).lexically_normal();
     if (auto p = attempt("the installed data", installed, "installed")) return {p, ""};
   }
 
   if (search.sourceData.empty()) {
     // A build without a source tree to fall back on (nothing compiled in): nothing to say.
   } else if (!inBuildTree) {
-    tried.push_back(Cat("the development data ", search.sourceData.string(), " (this program is not in its build tree ",
-                        search.buildTree.string(), ")"));
+    tried.push_back(Cat("the development data ", search.sourceData.string(),
+                        " (this program is not in its build tree ", search.buildTree.string(), ")"));
   } else if (auto p = attempt("the development data", search.sourceData, "development build")) {
     return {p, ""};
   }

@@ -21,9 +21,11 @@ namespace hs {
 
 /// The game's data folders, absolute.
 struct DataPaths {
-  std::filesystem::path data;       ///< shipped data: scenes/, prefabs/, art/, anim/, audio/, resources/, settings/
+  std::filesystem::path
+      data;  ///< shipped data: scenes/, prefabs/, art/, anim/, audio/, resources/, settings/
   std::filesystem::path generated;  ///< data made by the build (audio/*.wav); `data` itself once installed
-  std::string from;                 ///< the place that won: "--assets", "HEARTSTRINGS_ASSETS", "installed", "development build"
+  std::string
+      from;  ///< the place that won: "--assets", "HEARTSTRINGS_ASSETS", "installed", "development build"
 };
 
 /// Everything the search looks at. `FromProcess` describes this program; tests describe others.

@@ -1,10 +1,10 @@
 #include "platform/engine/Engine.h"
 
+#include "platform/engine/DataPaths.h"
 #include "platform/engine/EventLog.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneLoader.h"
 #include "platform/engine/Settings.h"
-#include "platform/engine/DataPaths.h"
 
 #include <algorithm>
 #include <cassert>

@@ -1,11 +1,11 @@
 #include "platform/render/RenderSystem.h"
 
+#include "platform/engine/DataPaths.h"
 #include "platform/engine/EventLog.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/Systems.h"
 #include "platform/input/Input.h"
-#include "platform/engine/DataPaths.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 
@@ -76,7 +76,9 @@ RenderSystem::RenderSystem(Engine& engine) : engine_(engine) {
     backend_ = CreateHeadlessBackend(w, h);
   } else {
     backend_ = CreateWindowBackend(title, w, h, config.fullscreen, vsync);
-    if (backend_) backend_->SetIcon(engine.dataDir() + "/art/" + Settings::GetString("display/icon", "ui/app_icon.svg"));
+    if (backend_) {
+      backend_->SetIcon(engine.dataDir() + "/art/" + Settings::GetString("display/icon", "ui/app_icon.svg"));
+    }
     if (!backend_) {
       LogError("RENDER", "no window could be opened; run with --headless where there is no display");
       engine.Quit();

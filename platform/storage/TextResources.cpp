@@ -4,8 +4,8 @@
 #include <iterator>
 #include <system_error>
 
-#include "platform/engine/Log.h"
 #include "platform/engine/DataPaths.h"
+#include "platform/engine/Log.h"
 
 namespace hs {
 

@@ -73,11 +73,11 @@ class DataPathsTest : public ::testing::Test {
 
 struct OrderCase {
   const char* name;
-  bool option;       // --assets names opt/
-  bool environment;  // HEARTSTRINGS_ASSETS names env/
-  bool fromBuild;    // the program runs from the build tree (else from prefix/bin)
-  bool installed;    // prefix/share/heartstrings exists
-  const char* from;  // the place that must win
+  bool option;                     // --assets names opt/
+  bool environment;                // HEARTSTRINGS_ASSETS names env/
+  bool fromBuild;                  // the program runs from the build tree (else from prefix/bin)
+  bool installed;                  // prefix/share/heartstrings exists
+  const char* from;                // the place that must win
   bool stagedInBuildTree = false;  // prefix/ lies in the build tree (an install staged there)
 };
 
@@ -109,13 +109,14 @@ TEST_P(DataPathsOrder, TheFirstPlaceGivenOrFoundWins) {
 
 INSTANTIATE_TEST_SUITE_P(
     Places, DataPathsOrder,
-    ::testing::Values(OrderCase{"OptionBeforeEverything", true, true, false, true, "--assets"},
-                      OrderCase{"EnvironmentBeforeTheInstalledData", false, true, false, true, "HEARTSTRINGS_ASSETS"},
-                      OrderCase{"InstalledBesideTheProgram", false, false, false, true, "installed"},
-                      OrderCase{"InstalledBeforeTheSourceTree", false, false, false, true, "installed", true},
-                      OrderCase{"BuildTreeIgnoresOtherInstalls", false, false, true, true, "development build"},
-                      OrderCase{"SourceTreeFromTheBuildTree", false, false, true, false, "development build"},
-                      OrderCase{"OptionInADevelopmentBuild", true, false, true, false, "--assets"}),
+    ::testing::Values(
+        OrderCase{"OptionBeforeEverything", true, true, false, true, "--assets"},
+        OrderCase{"EnvironmentBeforeTheInstalledData", false, true, false, true, "HEARTSTRINGS_ASSETS"},
+        OrderCase{"InstalledBesideTheProgram", false, false, false, true, "installed"},
+        OrderCase{"InstalledBeforeTheSourceTree", false, false, false, true, "installed", true},
+        OrderCase{"BuildTreeIgnoresOtherInstalls", false, false, true, true, "development build"},
+        OrderCase{"SourceTreeFromTheBuildTree", false, false, true, false, "development build"},
+        OrderCase{"OptionInADevelopmentBuild", true, false, true, false, "--assets"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(DataPathsTest, AFolderWithoutClipsTakesThemFromTheDevelopmentBuild) {
@@ -179,9 +180,14 @@ TEST_P(DataPathsFailure, OneLineNamesEveryPlaceTried) {
   std::string line = r.error;
   const std::string tree = root.path().string();
   for (size_t at; (at = line.find(tree)) != std::string::npos;) line.replace(at, tree.size(), "ROOT");
-  for (const auto& want : c.says) EXPECT_NE(line.find(want), std::string::npos) << "missing \"" << want << "\" in: " << line;
-  for (const auto& unwanted : c.notSays) EXPECT_EQ(line.find(unwanted), std::string::npos) << "\"" << unwanted << "\" in: " << line;
-  EXPECT_NE(line.find("--assets DIR or HEARTSTRINGS_ASSETS"), std::string::npos) << "says what to do: " << line;
+  for (const auto& want : c.says) {
+    EXPECT_NE(line.find(want), std::string::npos) << "missing \"" << want << "\" in: " << line;
+  }
+  for (const auto& unwanted : c.notSays) {
+    EXPECT_EQ(line.find(unwanted), std::string::npos) << "\"" << unwanted << "\" in: " << line;
+  }
+  EXPECT_NE(line.find("--assets DIR or HEARTSTRINGS_ASSETS"), std::string::npos)
+      << "says what to do: " << line;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -192,16 +198,18 @@ INSTANTIATE_TEST_SUITE_P(
                     {"the installed data ROOT/prefix/share/heartstrings (no such folder)",
                      "the development data ROOT/src/data (this program is not in its build tree ROOT/build)"},
                     {"--assets ROOT", "HEARTSTRINGS_ASSETS ROOT"}},
-        FailureCase{"NothingFromTheBuildTreeEither",
-                    [](DataPathsTest& tree, DataSearch& search) {
-                      search.executable = tree.buildExe;
-                      fs::remove_all(tree.buildData / "audio" / "music.wav");
-                    },
-                    {"the installed data ROOT/build/share/heartstrings (no such folder)",
-                     "the development data ROOT/src/data (its sound clips are missing: missing audio/music.wav in "
-                     "ROOT/build/data; build the \"sounds\" target)"},
-                    {}},
-        FailureCase{"ProgramUnknown", [](DataPathsTest&, DataSearch& search) { search.executable.clear(); },
+        FailureCase{
+            "NothingFromTheBuildTreeEither",
+            [](DataPathsTest& tree, DataSearch& search) {
+              search.executable = tree.buildExe;
+              fs::remove_all(tree.buildData / "audio" / "music.wav");
+            },
+            {"the installed data ROOT/build/share/heartstrings (no such folder)",
+             "the development data ROOT/src/data (its sound clips are missing: missing audio/music.wav in "
+             "ROOT/build/data; build the \"sounds\" target)"},
+            {}},
+        FailureCase{"ProgramUnknown",
+                    [](DataPathsTest&, DataSearch& search) { search.executable.clear(); },
                     {"the installed data (this program's own file is unknown)",
                      "(this program is not in its build tree ROOT/build)"},
                     {}},

@@ -31,7 +31,8 @@ INSTANTIATE_TEST_SUITE_P(
     Spans, ManPageInline,
     ::testing::Values(
         InlineCase{"CodeIsBoldWithMinusSigns", "run `--seconds 3` now", "run \\fB\\-\\-seconds 3\\fR now"},
-        InlineCase{"ProseKeepsItsHyphens", "a well-known stand-alone level", "a well-known stand-alone level"},
+        InlineCase{"ProseKeepsItsHyphens", "a well-known stand-alone level",
+                   "a well-known stand-alone level"},
         InlineCase{"BackslashIsEscaped", "a \\ b and `c\\d`", "a \\e b and \\fBc\\ed\\fR"},
         InlineCase{"Bold", "**never** twice", "\\fBnever\\fR twice"},
         InlineCase{"LinksKeepTheirText", "see [the log](event-log.md).", "see the log."},

@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
       return 2;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
-    SDL_Surface* picture = rw ? IMG_LoadSizedSVG_RW(rw, static_cast<int>(size), static_cast<int>(size)) : nullptr;
+    SDL_Surface* picture =
+        rw ? IMG_LoadSizedSVG_RW(rw, static_cast<int>(size), static_cast<int>(size)) : nullptr;
     if (rw) SDL_RWclose(rw);
     if (!picture) {
       std::fprintf(stderr, "hs-icon: %s: %s\n", argv[1], IMG_GetError());

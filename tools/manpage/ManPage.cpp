@@ -94,7 +94,8 @@ size_t ListMarker(const std::string& line) {
   if (StartsWith(line, "- ")) return 2;
   size_t digits = 0;
   while (digits < line.size() && std::isdigit(static_cast<unsigned char>(line[digits]))) ++digits;
-  if (digits > 0 && digits + 1 < line.size() && line[digits] == '.' && line[digits + 1] == ' ') return digits + 2;
+  if (digits > 0 && digits + 1 < line.size() && line[digits] == '.' && line[digits + 1] == ' ')
+    return digits + 2;
   return 0;
 }
 
@@ -164,7 +165,7 @@ std::string MarkdownToManPage(const std::string& markdown, const ManPageInfo& in
   page << ".SH NAME\n" << info.name << " \\- " << Escape(info.summary, false) << "\n";
 
   bool haveSynopsis = false;
-  bool inSection = false;      // inside a "##" section (else before the first one)
+  bool inSection = false;  // inside a "##" section (else before the first one)
   bool saidDescription = false;
   std::string err;
   auto inlineText = [&](const std::string& text) {
