@@ -1,6 +1,7 @@
 // The level tool's solver on the game's levels: it finds the whole win of the first level and
 // admits when a level cannot be won; the validator names the faults of a broken level.
 #include "tests/level/LevelTestSupport.h"
+#include "platform/engine/DataPaths.h"
 #include "tools/hs-level/Batch.h"
 #include "tools/hs-level/Solver.h"
 #include "tools/hs-level/Validate.h"
@@ -32,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LevelRankCorrelation,
                                            RankCase{"one value", {1}, {0.5}, 0.0}));
 
 TEST(LevelSolver, FindsACompleteWinOfTheFirstLevel) {
-  const LevelSim sim(HS_DATA_DIR);
+  const LevelSim sim(hs::GameDataPaths().data.string());
   const Solution s = Solve(sim, "Level_1_1");
   ASSERT_TRUE(s.found) << s.result.error;
   EXPECT_TRUE(s.complete);
@@ -75,7 +76,7 @@ TEST(LevelValidate, FaultsAreNamed) {
   EXPECT_TRUE(has("no camera with a Universe"));
   EXPECT_TRUE(has("no InputManager"));
   EXPECT_TRUE(has("more than three flowers (4)"));
-  const auto missing = ValidateLevel(HS_DATA_DIR, "Level_9_99");
+  const auto missing = ValidateLevel(hs::GameDataPaths().data.string(), "Level_9_99");
   ASSERT_FALSE(missing.empty());
   EXPECT_NE(missing[0].find("Level_9_99"), std::string::npos) << missing[0];
 }

@@ -1,4 +1,5 @@
 #include "tools/hs-level/Batch.h"
+#include "platform/engine/DataPaths.h"
 
 #include "app/GameRegistry.h"
 #include "platform/engine/Engine.h"
@@ -152,12 +153,10 @@ bool RenderLevelPicture(const std::string& dataDir, const std::string& level, co
   bool ok = true;
   {
     Engine engine(c);
-    auto systems = SystemFactories::CreateAll(engine);
+    SystemFactories::CreateAll(engine);
     auto op = engine.scenes().LoadScene(level, LoadSceneMode::Single);
     engine.RunSeconds(at + 0.05);
     if (!op->succeeded()) ok = false;
-    for (auto& s : systems) s->Shutdown(engine);
-    for (auto& s : systems) engine.RemoveSystem(s.get());
   }
   Prefs::Install(nullptr);
   return ok && fs::exists(file);
@@ -225,9 +224,9 @@ int SheetCommand(const std::vector<std::string>& args) {
     return 2;
   }
   const std::string out = args[1];
-  const std::vector<std::string> levels = WorldLevels(HS_DATA_DIR, world);
+  const std::vector<std::string> levels = WorldLevels(hs::GameDataPaths().data.string(), world);
   if (levels.empty()) {
-    std::fprintf(stderr, "hs-level: world %d has no levels in %s/scenes\n", world, HS_DATA_DIR);
+    std::fprintf(stderr, "hs-level: world %d has no levels in %s/scenes\n", world, hs::GameDataPaths().data.string().c_str());
     return 1;
   }
   SetLogToStderr(false);
@@ -236,7 +235,7 @@ int SheetCommand(const std::vector<std::string>& args) {
   // A picture a second in: the ropes hang and the shutter has opened.
   const std::vector<std::string> ok = ForEachInProcesses(levels.size(), DefaultJobs(), [&](size_t i) {
     const std::string file = (scratch / (levels[i] + ".png")).string();
-    return std::string(RenderLevelPicture(HS_DATA_DIR, levels[i], file, 1.0) ? "ok" : "");
+    return std::string(RenderLevelPicture(hs::GameDataPaths().data.string(), levels[i], file, 1.0) ? "ok" : "");
   });
 
   constexpr int kThumbW = 216, kThumbH = 384, kLabelH = 30, kPad = 12;
@@ -328,7 +327,7 @@ nlohmann::json CheckLevel(const std::string& level, const fs::path& replayDir) {
   const auto start = std::chrono::steady_clock::now();
   nlohmann::json row{{"level", level}};
   std::vector<std::string> problems;
-  const LevelSim sim(HS_DATA_DIR);
+  const LevelSim sim(hs::GameDataPaths().data.string());
   const LevelFacts facts = sim.Inspect(level);
   int replays = 0, replaysOk = 0;
   bool hasWin = false;
@@ -350,7 +349,7 @@ nlohmann::json CheckLevel(const std::string& level, const fs::path& replayDir) {
     }
     for (int fps : {30, 60, 144}) {
       ++replays;
-      const SimResult r = LevelSim(HS_DATA_DIR, fps).RunReplay(level, replay, 14.0, fps);
+      const SimResult r = LevelSim(hs::GameDataPaths().data.string(), fps).RunReplay(level, replay, 14.0, fps);
       const bool good = win ? (r.win && !r.lose && r.flowers == facts.flowers && r.superFlower == facts.superFlower)
                             : (r.lose && !r.win);
       if (good && win && fps == 60) {
@@ -409,7 +408,7 @@ nlohmann::json CheckLevel(const std::string& level, const fs::path& replayDir) {
   }
   // Validation last: it runs the whole game with its systems, which may leave threads behind,
   // and the search forks only while this process runs one thread.
-  const std::vector<std::string> faults = ValidateLevel(HS_DATA_DIR, level);
+  const std::vector<std::string> faults = ValidateLevel(hs::GameDataPaths().data.string(), level);
   row["valid"] = faults.empty();
   for (const auto& f : faults) problems.push_back(f);
   if (facts.flowers < 3) problems.push_back("the level holds " + std::to_string(facts.flowers) + " flowers, not 3");
@@ -422,7 +421,7 @@ nlohmann::json CheckLevel(const std::string& level, const fs::path& replayDir) {
 
 int CheckAllCommand(const std::vector<std::string>& args) {
   int jobs = DefaultJobs();
-  fs::path replayDir = fs::path(HS_DATA_DIR) / ".." / "tests" / "level" / "replays";
+  fs::path replayDir = fs::path(hs::GameDataPaths().data) / ".." / "tests" / "level" / "replays";
   std::vector<std::string> levels;
   for (size_t i = 0; i < args.size(); ++i) {
     if (ParseJobs(args, i, jobs)) continue;
@@ -437,9 +436,9 @@ int CheckAllCommand(const std::vector<std::string>& args) {
     }
     levels.push_back(fs::path(args[i]).stem().string());
   }
-  if (levels.empty()) levels = AllLevelsInOrder(HS_DATA_DIR);
+  if (levels.empty()) levels = AllLevelsInOrder(hs::GameDataPaths().data.string());
   if (levels.empty()) {
-    std::fprintf(stderr, "hs-level: no levels in %s/scenes\n", HS_DATA_DIR);
+    std::fprintf(stderr, "hs-level: no levels in %s/scenes\n", hs::GameDataPaths().data.string().c_str());
     return 1;
   }
   SetLogToStderr(false);
@@ -510,7 +509,7 @@ struct LevelFigures {
 };
 
 nlohmann::json SweepLevel(const std::string& level, int jobs) {
-  const LevelSim sim(HS_DATA_DIR);
+  const LevelSim sim(hs::GameDataPaths().data.string());
   SearchOptions options;  // a negative stopAtRank: every plan (the shares and windows need the whole grid)
   options.jobs = jobs;
   const Exploration e = Explore(sim, level, options);
@@ -560,14 +559,14 @@ nlohmann::json SweepLevel(const std::string& level, int jobs) {
   row["plan"] = plan;
   // The committed win replay at every rate (the solver's own plan may sit where one rate's
   // swipe meets another link of the rope).
-  const fs::path replay = fs::path(HS_DATA_DIR) / ".." / "tests" / "level" / "replays" / (level + ".win.json");
+  const fs::path replay = fs::path(hs::GameDataPaths().data) / ".." / "tests" / "level" / "replays" / (level + ".win.json");
   bool replayHolds = false;
   if (std::ifstream in{replay}) {
     try {
       const nlohmann::json doc = nlohmann::json::parse(in);
       replayHolds = true;
       for (int fps : {30, 60, 144}) {
-        const SimResult r = LevelSim(HS_DATA_DIR, fps).RunReplay(level, doc, 14.0, fps);
+        const SimResult r = LevelSim(hs::GameDataPaths().data.string(), fps).RunReplay(level, doc, 14.0, fps);
         replayHolds = replayHolds && r.win && r.flowers == e.facts.flowers && r.superFlower == e.facts.superFlower;
       }
     } catch (const std::exception&) {
@@ -623,7 +622,7 @@ std::vector<std::string> Misses(const LevelFigures& g) {
 }  // namespace
 
 int SweepAllCommand(const std::vector<std::string>& args) {
-  fs::path doc = fs::path(HS_DATA_DIR) / ".." / "docs" / "levels.md";
+  fs::path doc = fs::path(hs::GameDataPaths().data) / ".." / "docs" / "levels.md";
   int jobs = 4;
   std::vector<std::string> only;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -636,7 +635,7 @@ int SweepAllCommand(const std::vector<std::string>& args) {
     std::fprintf(stderr, "usage: hs-level sweep --all [--doc FILE] [--jobs N]\n");
     return 2;
   }
-  const std::vector<std::string> levels = AllLevelsInOrder(HS_DATA_DIR);
+  const std::vector<std::string> levels = AllLevelsInOrder(hs::GameDataPaths().data.string());
   SetLogToStderr(false);
   const auto start = std::chrono::steady_clock::now();
   // Levels one after another, each searching with `jobs` processes.

@@ -5,6 +5,7 @@
 //   hs-level render LEVEL out.png     a picture of the level at its start
 //   hs-level try LEVEL ROPE@T …       plays one plan of cuts and lists what happened
 #include "app/GameRegistry.h"
+#include "platform/engine/DataPaths.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/EventLog.h"
 #include "platform/engine/Log.h"
@@ -29,7 +30,8 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: hs-level validate [--shipped] [FILES...]\n"
+               "usage: hs-level [--assets DIR] COMMAND ...\n"
+               "       hs-level validate [--shipped] [FILES...]\n"
                "       hs-level solve LEVEL [--json] [--replay FILE] [--full] [SEARCH OPTIONS]\n"
                "       hs-level sweep LEVEL [--json] [SEARCH OPTIONS]\n"
                "       hs-level render LEVEL OUT.png [--at SECONDS]\n"
@@ -106,7 +108,7 @@ double Since(std::chrono::steady_clock::time_point start) {
 
 int Solve(const std::vector<std::string>& args) {
   if (args.empty()) return Usage();
-  const hs::StagedLevel staged(HS_DATA_DIR, args[0]);
+  const hs::StagedLevel staged(hs::GameDataPaths().data.string(), args[0]);
   if (!staged.error().empty()) {
     std::fprintf(stderr, "hs-level: %s: %s\n", args[0].c_str(), staged.error().c_str());
     return 1;
@@ -198,7 +200,7 @@ int Solve(const std::vector<std::string>& args) {
 
 int Sweep(const std::vector<std::string>& args) {
   if (args.empty()) return Usage();
-  const hs::StagedLevel staged(HS_DATA_DIR, args[0]);
+  const hs::StagedLevel staged(hs::GameDataPaths().data.string(), args[0]);
   if (!staged.error().empty()) {
     std::fprintf(stderr, "hs-level: %s: %s\n", args[0].c_str(), staged.error().c_str());
     return 1;
@@ -292,7 +294,7 @@ int Try(const std::vector<std::string>& args) {
     plan.push_back({args[i].substr(0, at), t});
   }
   hs::SetLogToStderr(false);
-  const hs::StagedLevel staged(HS_DATA_DIR, args[0]);
+  const hs::StagedLevel staged(hs::GameDataPaths().data.string(), args[0]);
   if (!staged.error().empty()) {
     std::fprintf(stderr, "hs-level: %s: %s\n", args[0].c_str(), staged.error().c_str());
     return 1;
@@ -322,7 +324,7 @@ int Render(const std::vector<std::string>& args) {
   if (args.size() < 2) return Usage();
   double at = 0.5;
   if (args.size() == 4 && args[2] == "--at") at = std::atof(args[3].c_str());
-  const hs::StagedLevel staged(HS_DATA_DIR, args[0]);
+  const hs::StagedLevel staged(hs::GameDataPaths().data.string(), args[0]);
   if (!staged.error().empty()) {
     std::fprintf(stderr, "hs-level: %s: %s\n", args[0].c_str(), staged.error().c_str());
     return 1;
@@ -338,7 +340,20 @@ int Render(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  // Any command may start with --assets DIR: the data folder, found as the game finds it otherwise.
+  std::filesystem::path assets;
+  if (!args.empty() && args[0] == "--assets") {
+    if (args.size() < 2 || args[1].empty()) return Usage();
+    assets = args[1];
+    args.erase(args.begin(), args.begin() + 2);
+  }
   if (args.empty()) return Usage();
+  const hs::DataResolution data = hs::ResolveDataPaths(hs::DataSearch::FromProcess(assets));
+  if (!data.paths) {
+    std::fprintf(stderr, "hs-level: %s\n", data.error.c_str());
+    return 1;
+  }
+  hs::SetGameDataPaths(*data.paths);
   const std::string command = args[0];
   args.erase(args.begin());
   if (command == "validate") {
@@ -353,11 +368,11 @@ int main(int argc, char** argv) {
       }
     }
     if (files.empty()) {
-      for (const auto& name : hs::ShippedLevels(HS_DATA_DIR)) files.push_back(name);
+      for (const auto& name : hs::ShippedLevels(hs::GameDataPaths().data.string())) files.push_back(name);
     }
     int faults = 0;
     for (const auto& f : files) {
-      for (const auto& line : hs::ValidateFile(HS_DATA_DIR, f, shipped)) {
+      for (const auto& line : hs::ValidateFile(hs::GameDataPaths().data.string(), f, shipped)) {
         std::printf("%s\n", line.c_str());
         ++faults;
       }
