@@ -15,11 +15,10 @@ namespace hs::levelmenu {
 
 Universe* PlayedLevel() {
   Universe* u = Universe::instance.get();
-  GameManager* gm = GameManager::instance.get();
-  if (!u || !gm) return nullptr;
-  // The menu scenes carry a controller too; only the level's own scene counts.
+  if (!u || !GameManager::instance) return nullptr;
+  // The menu scenes ("MainMenu", "Map", "Tree") carry a controller too; only a level counts.
   const Scene* scene = u->go().scene();
-  if (!scene || scene->name() != GameManager::LevelSceneName(gm->currentStage, gm->currentLevel)) return nullptr;
+  if (!scene || scene->name().rfind("Level_", 0) != 0) return nullptr;
   return u;
 }
 

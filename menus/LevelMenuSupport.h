@@ -16,7 +16,7 @@ class Universe;
 
 namespace levelmenu {
 
-/// The controller of the level scene being played, or nullptr (between levels, in a menu scene).
+/// The controller of the level scene being played, or nullptr (between levels, over a menu scene).
 Universe* PlayedLevel();
 /// Star list of a count: earned stars first ([1, 1, 0] for 2); none for a count outside 0 to 3.
 std::optional<std::vector<int>> StarList(int count);
