@@ -59,7 +59,8 @@ bool KeysMayAct(const Menu& menu, long long shownFrame) {
   if (!menu.onScene || shownFrame >= Time::frameCount()) return false;
   const MenuManager* menus = MenuManager::instance.get();
   const Shutter* shutter = menus ? menus->shutter.get() : nullptr;
-  return !shutter || shutter->state() == Shutter::State::Open;
+  // Closing or closed means a transition is under way; opening means the screen is ready.
+  return !shutter || shutter->state() == Shutter::State::Open || shutter->state() == Shutter::State::Opening;
 }
 
 bool RestartKeyDown() { return Input::GetKeyDown("R"); }

@@ -27,8 +27,8 @@ void RequestTransition(StateAfterAd state);
 bool RewardedVideoReady();
 /// Starts the rewarded video of a reward ("star", "skip"); nothing without a manager.
 void ShowRewardedVideo(const std::string& gift);
-/// Keys may act on a menu: it was shown before this frame and the shutter is fully open, so a
-/// key never starts a second transition behind a closing or closed curtain.
+/// Keys may act on a menu: it was shown before this frame and the shutter is open or opening, so
+/// a key never starts a second transition behind a closing or closed curtain.
 bool KeysMayAct(const Menu& menu, long long shownFrame);
 /// Restart in a level: R.
 bool RestartKeyDown();
