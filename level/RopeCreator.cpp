@@ -132,6 +132,18 @@ void RopeCreator::Cut(GameObject* ch) {
   StartCoroutine(Remove());
 }
 
+std::vector<RopeCreator::DrawnPiece> RopeCreator::DrawnPieces() const {
+  std::vector<DrawnPiece> out;
+  if (!chain.empty()) {
+    if (lr && lr->enabled()) out.push_back({&chain, true});
+    return out;
+  }
+  if (!update) return out;  // faded out: nothing is drawn any more
+  if (!part_1.empty() && lr_1) out.push_back({&part_1, true});
+  if (!part_2.empty() && lr_2) out.push_back({&part_2, false});
+  return out;
+}
+
 Routine RopeCreator::Remove() {
   float a = 1.0f;
   for (int step = 0; step < 10; ++step) {

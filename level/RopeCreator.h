@@ -43,6 +43,15 @@ class RopeCreator final : public Component {
   /// Splits the rope at `ch` and starts the fade.
   void Cut(GameObject* ch);
 
+  /// The polylines drawn right now, each as the objects whose positions it runs through: the
+  /// whole rope (the hook first), or its two pieces while they fade (the hook-side one starts at
+  /// the hook); nothing once the pieces are gone. What a swipe can cut is exactly what is drawn.
+  struct DrawnPiece {
+    const std::vector<Ref<GameObject>>* objects = nullptr;
+    bool startsAtHook = false;  ///< the first object is the hook, which no cut can take
+  };
+  std::vector<DrawnPiece> DrawnPieces() const;
+
  private:
   Routine Remove();
   LineRenderer* MakeLine(GameObject* owner) const;

@@ -151,30 +151,17 @@ void Collider2D::Reflect(TypeBuilder<Collider2D>& t) {
   t.Field("bounciness", &Collider2D::bounciness_);
 }
 
-Collider2D::~Collider2D() {
-  if (world_ && registered_) {
-    world_->DestroyFixtures(this);
-    world_->Remove(this);
-  }
-}
+Collider2D::~Collider2D() { LeaveWorld(*this); }
 
 void Collider2D::OnEnable() {
-  if (!world_) world_ = engine().GetSystem<PhysicsWorld>();
-  if (!world_) return;
-  world_->Add(this);
-  world_->MarkDirty(this);
+  if (JoinWorld(*this)) world_->MarkDirty(this);
 }
 
 void Collider2D::OnDisable() {
   if (world_) world_->DestroyFixtures(this);
 }
 
-void Collider2D::OnDestroy() {
-  if (!world_) return;
-  world_->DestroyFixtures(this);
-  world_->Remove(this);
-  world_ = nullptr;
-}
+void Collider2D::OnDestroy() { LeaveWorld(*this); }
 
 void Collider2D::ShapeChanged() {
   refused_ = false;

@@ -6,6 +6,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Registry.h"
+#include "platform/physics/PhysicsMember.h"
 
 #include <string>
 #include <vector>
@@ -37,7 +38,7 @@ struct ShapeFrame {
   float RadiusScale() const;
 };
 
-class Collider2D : public Component {
+class Collider2D : public Component, public PhysicsMember {
  public:
   static void Reflect(TypeBuilder<Collider2D>& t);
   ~Collider2D() override;
@@ -80,7 +81,6 @@ class Collider2D : public Component {
   float friction_ = 0.4f;
   float bounciness_ = 0.0f;
 
-  PhysicsWorld* world_ = nullptr;
   std::vector<b2Fixture*> fixtures_;
   b2Body* fixtureBody_ = nullptr;  // the body the fixtures are on
   Ref<Rigidbody2D> attached_;      // its component (empty for a static collider)
@@ -89,8 +89,6 @@ class Collider2D : public Component {
   float staticRotation_ = 0.0f;
   Vec2 builtScale_{1.0f, 1.0f};
   bool refused_ = false;
-  bool registered_ = false;
-  size_t listIndex_ = static_cast<size_t>(-1);
   Ref<SoftBody> softBody_;
   const SoftBody* softGroup_ = nullptr;  // identity only: parts of one soft body never touch
 };

@@ -38,12 +38,7 @@ void Joint2D::Reflect(TypeBuilder<Joint2D>& t) {
   t.Field("autoConfigureConnectedAnchor", &Joint2D::autoConfigureConnectedAnchor_);
 }
 
-Joint2D::~Joint2D() {
-  if (world_ && registered_) {
-    world_->DestroyJoint(this);
-    world_->Remove(this);
-  }
-}
+Joint2D::~Joint2D() { LeaveWorld(*this); }
 
 void Joint2D::Awake() {
   hadConnectedBody_ = connectedBody_.get() != nullptr;
@@ -59,22 +54,14 @@ void Joint2D::Awake() {
 }
 
 void Joint2D::OnEnable() {
-  if (!world_) world_ = engine().GetSystem<PhysicsWorld>();
-  if (!world_) return;
-  world_->Add(this);
-  world_->MarkDirty(this);
+  if (JoinWorld(*this)) world_->MarkDirty(this);
 }
 
 void Joint2D::OnDisable() {
   if (world_) world_->DestroyJoint(this);
 }
 
-void Joint2D::OnDestroy() {
-  if (!world_) return;
-  world_->DestroyJoint(this);
-  world_->Remove(this);
-  world_ = nullptr;
-}
+void Joint2D::OnDestroy() { LeaveWorld(*this); }
 
 void Joint2D::Changed() {
   if (world_ && isActiveAndEnabled()) world_->MarkDirty(this);

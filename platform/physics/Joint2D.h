@@ -12,6 +12,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Registry.h"
+#include "platform/physics/PhysicsMember.h"
 
 class b2Body;
 class b2Joint;
@@ -23,7 +24,7 @@ namespace hs {
 class PhysicsWorld;
 class Rigidbody2D;
 
-class Joint2D : public Component {
+class Joint2D : public Component, public PhysicsMember {
  public:
   static void Reflect(TypeBuilder<Joint2D>& t);
   /// Hinges start with automatic connected anchors on; distance joints and springs with it off
@@ -86,12 +87,9 @@ class Joint2D : public Component {
   Vec2 connectedAnchor_;
   bool autoConfigureConnectedAnchor_;
 
-  PhysicsWorld* world_ = nullptr;
   b2Joint* joint_ = nullptr;
   bool hadConnectedBody_ = false;  // a body was named: losing it drops the joint, never re-ties to the world
   bool refused_ = false;
-  bool registered_ = false;
-  size_t listIndex_ = static_cast<size_t>(-1);
 };
 
 }  // namespace hs

@@ -5,6 +5,7 @@
 #include "platform/engine/Settings.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Joint2D.h"
+#include "platform/physics/PhysicsMember.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/physics/SoftBody.h"
 
@@ -130,7 +131,26 @@ class PhysicsWorld::Listener final : public b2ContactListener,
     w_.MarkDirty(c);  // its body is going: it may belong to another body (or be static) now
   }
 
-  void Clear() { touching_.clear(); }
+  void Clear() {
+    touching_.clear();
+    provisional_.clear();
+  }
+
+  /// Ends every touching contact of `fixture` now. The fixture is about to go and its user data
+  /// is cleared first (nothing may read a collider that is gone), so the end Box2D reports while
+  /// destroying it could not be read; without this the pair would stay counted as touching.
+  void EndContactsOf(b2Fixture* fixture) {
+    for (b2ContactEdge* e = fixture->GetBody()->GetContactList(); e; e = e->next) {
+      b2Contact* c = e->contact;
+      if ((c->GetFixtureA() == fixture || c->GetFixtureB() == fixture) && c->IsTouching()) Record(c, false);
+    }
+  }
+
+  /// Ends reported while `c` is being rebuilt (while this is set) are provisional: the shape is
+  /// only being replaced, and a pair that touches again in the next step heard nothing.
+  void SetRebuilding(const Collider2D* c) { rebuilding_ = c; }
+  /// After a step: provisional ends that no new touch took back stand as real ends.
+  void EndStep() { provisional_.clear(); }
 
  private:
   void Record(b2Contact* contact, bool begin) {
@@ -143,11 +163,18 @@ class PhysicsWorld::Listener final : public b2ContactListener,
     const uint64_t key = PairKey(a, b);
     if (begin) {
       if (touching_[key]++ > 0) return;
+      if (auto p = provisional_.find(key); p != provisional_.end()) {
+        // Touching again right after a rebuild: neither the end nor this begin happened.
+        if (p->second < w_.events_.size()) w_.events_[p->second].cancelled = true;
+        provisional_.erase(p);
+        return;
+      }
     } else {
       auto it = touching_.find(key);
       if (it == touching_.end()) return;
       if (--it->second > 0) return;
       touching_.erase(it);
+      if (rebuilding_ && (a == rebuilding_ || b == rebuilding_)) provisional_[key] = w_.events_.size();
     }
     ContactEvent e;
     e.a = a;
@@ -170,7 +197,9 @@ class PhysicsWorld::Listener final : public b2ContactListener,
   }
 
   PhysicsWorld& w_;
-  std::unordered_map<uint64_t, int> touching_;
+  std::unordered_map<uint64_t, int> touching_;  // pair → touching pieces
+  std::unordered_map<uint64_t, size_t> provisional_;  // pair → its end in events_, until the step
+  const Collider2D* rebuilding_ = nullptr;
 };
 
 // --- the world -----------------------------------------------------------------------------------
@@ -198,11 +227,7 @@ void PhysicsWorld::Init() {
 void PhysicsWorld::AttachExisting() {
   // Components that became active before the world existed join it now.
   for (Component* c : std::vector<Component*>(engine_.allComponents())) {
-    if (!c || !c->isActiveAndEnabled()) continue;
-    if (dynamic_cast<Rigidbody2D*>(c) || dynamic_cast<Collider2D*>(c) || dynamic_cast<Joint2D*>(c) ||
-        dynamic_cast<SoftBody*>(c)) {
-      c->OnEnable();
-    }
+    if (c && c->isActiveAndEnabled() && dynamic_cast<PhysicsMember*>(c)) c->OnEnable();
   }
 }
 
@@ -223,27 +248,23 @@ void PhysicsWorld::Shutdown(Engine&) {
   RestorePoses();
   // The components outlive this world (the engine destroys scenes after its systems): cut them loose.
   for (auto* rb : bodies_) {
-    rb->world_ = nullptr;
+    rb->CutLoose();
     rb->body_ = nullptr;
-    rb->registered_ = false;
   }
   for (auto* c : colliders_) {
-    c->world_ = nullptr;
+    c->CutLoose();
     c->fixtures_.clear();
     c->fixtureBody_ = nullptr;
     c->staticBody_ = nullptr;
-    c->registered_ = false;
   }
   for (auto* j : joints_) {
-    j->world_ = nullptr;
+    j->CutLoose();
     j->joint_ = nullptr;
-    j->registered_ = false;
   }
   for (auto* s : softBodies_) {
-    s->world_ = nullptr;
+    s->CutLoose();
     s->jointCount_ = 0;
     s->joints_.reset();
-    s->registered_ = false;
   }
   bodies_.clear();
   colliders_.clear();
@@ -380,6 +401,7 @@ void PhysicsWorld::DestroyBody(Rigidbody2D* rb) {
   if (world_->IsLocked()) {
     // Nothing of it may answer callbacks any more.
     for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+      listener_->EndContactsOf(f);
       if (Collider2D* c = ColliderOf(f)) {
         c->fixtures_.clear();
         c->fixtureBody_ = nullptr;
@@ -399,6 +421,7 @@ void PhysicsWorld::DestroyFixtures(Collider2D* c) {
   if (!locked) ResolveQueued();
   if (!c->fixtures_.empty()) WakeNeighbours(c->fixtures_.front()->GetBody());
   for (b2Fixture* f : c->fixtures_) {
+    listener_->EndContactsOf(f);
     f->GetUserData().pointer = 0;
     if (locked) {
       fixturesToDestroy_.push_back(f);
@@ -558,7 +581,9 @@ void PhysicsWorld::ApplyCollider(Collider2D* c) {
   }
   GameObject& o = c->go();
   Rigidbody2D* rb = o.GetComponentInParent<Rigidbody2D>();
+  listener_->SetRebuilding(c);
   DestroyFixtures(c);
+  listener_->SetRebuilding(nullptr);
   c->attached_ = rb;
   if (c->refused_) return;
   if (rb && !rb->body_) return;  // waits for its body (inactive, or refused with its own line)
@@ -783,6 +808,7 @@ void PhysicsWorld::PhysicsStep(Engine&, float dt) {
     b->SetAwake(true);
   }
   world_->Step(dt, settings_.velocityIterations, settings_.positionIterations);
+  listener_->EndStep();
   for (Rigidbody2D* rb : moved_) {
     b2Body* b = rb->body_;
     if (b && b->IsEnabled() && b->GetType() == b2_kinematicBody) {
@@ -805,6 +831,7 @@ void PhysicsWorld::AfterPhysicsStep(Engine&) {
   auto events = std::move(events_);
   events_.clear();
   for (const ContactEvent& e : events) {
+    if (e.cancelled) continue;
     Deliver(e, true);
     Deliver(e, false);
   }

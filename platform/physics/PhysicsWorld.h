@@ -122,6 +122,7 @@ class PhysicsWorld final : public EngineSystem {
     Ref<Collider2D> a, b;
     bool begin = true;
     bool trigger = false;
+    bool cancelled = false;  // an end taken back: the pair touched again right after a rebuild
     Vec2 point, normal, relativeVelocity;  // normal from a toward b; velocity b minus a
   };
   struct Restore {

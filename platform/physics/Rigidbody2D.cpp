@@ -24,30 +24,17 @@ void Rigidbody2D::Reflect(TypeBuilder<Rigidbody2D>& t) {
   t.Method("Sleep", &Rigidbody2D::Sleep);
 }
 
-Rigidbody2D::~Rigidbody2D() {
-  if (world_ && registered_) {
-    world_->DestroyBody(this);
-    world_->Remove(this);
-  }
-}
+Rigidbody2D::~Rigidbody2D() { LeaveWorld(*this); }
 
 void Rigidbody2D::OnEnable() {
-  if (!world_) world_ = engine().GetSystem<PhysicsWorld>();
-  if (!world_) return;
-  world_->Add(this);
-  world_->MarkDirty(this);
+  if (JoinWorld(*this)) world_->MarkDirty(this);
 }
 
 void Rigidbody2D::OnDisable() {
   if (world_) world_->DisableBody(this);
 }
 
-void Rigidbody2D::OnDestroy() {
-  if (!world_) return;
-  world_->DestroyBody(this);
-  world_->Remove(this);
-  world_ = nullptr;
-}
+void Rigidbody2D::OnDestroy() { LeaveWorld(*this); }
 
 void Rigidbody2D::Changed() {
   if (world_) world_->MarkDirty(this);

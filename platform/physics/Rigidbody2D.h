@@ -5,6 +5,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Registry.h"
+#include "platform/physics/PhysicsMember.h"
 
 class b2Body;
 
@@ -17,7 +18,7 @@ enum class RigidbodyType2D { Dynamic = 0, Kinematic = 1, Static = 2 };
 
 enum class ForceMode2D { Force = 0, Impulse = 1 };
 
-class Rigidbody2D final : public Component {
+class Rigidbody2D final : public Component, public PhysicsMember {
  public:
   static void Reflect(TypeBuilder<Rigidbody2D>& t);
   ~Rigidbody2D() override;
@@ -101,11 +102,8 @@ class Rigidbody2D final : public Component {
   float angularVelocity_ = 0.0f;
 
   // Run-time state, owned by the physics world.
-  PhysicsWorld* world_ = nullptr;
   b2Body* body_ = nullptr;
   bool refused_ = false;
-  bool registered_ = false;
-  size_t listIndex_ = static_cast<size_t>(-1);
   Vec2 writtenPosition_;  // world pose the world last gave the transform (or read from it)
   float writtenRotation_ = 0.0f;
   Vec2 previousPosition_;  // poses of the last two steps, for drawing between them

@@ -48,12 +48,7 @@ void SoftBody::Reflect(TypeBuilder<SoftBody>& t) {
   t.Field("stretch", &SoftBody::stretch_);
 }
 
-SoftBody::~SoftBody() {
-  if (world_ && registered_) {
-    world_->DestroyJoints(this);
-    world_->Remove(this);
-  }
-}
+SoftBody::~SoftBody() { LeaveWorld(*this); }
 
 Rigidbody2D* SoftBody::centralBody() const { return centre_.get(); }
 
@@ -132,19 +127,13 @@ void SoftBody::BuildParts() {
 }
 
 void SoftBody::OnEnable() {
-  if (!world_) world_ = engine().GetSystem<PhysicsWorld>();
-  if (!world_) return;
-  world_->Add(this);
-  if (jointsPending_) world_->MarkJointsDirty(this);
+  if (JoinWorld(*this) && jointsPending_) world_->MarkJointsDirty(this);
 }
 
 void SoftBody::OnDisable() {}  // the parts are children: they go inactive with the owner
 
 void SoftBody::OnDestroy() {
-  if (world_) {
-    world_->DestroyJoints(this);
-    world_->Remove(this);
-  }
+  LeaveWorld(*this);
   // The bodies leave the world now; their objects go at the end of the frame.
   auto drop = [&](Ref<GameObject>& ref) {
     if (GameObject* o = ref.get()) {
@@ -157,7 +146,6 @@ void SoftBody::OnDestroy() {
   parts_.clear();
   ring_.clear();
   centre_.Reset();
-  world_ = nullptr;
 }
 
 void SoftBody::BuildJoints() {

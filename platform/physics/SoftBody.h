@@ -9,6 +9,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/RingSource.h"
+#include "platform/physics/PhysicsMember.h"
 
 #include <memory>
 #include <vector>
@@ -21,7 +22,7 @@ class CircleCollider2D;
 class PhysicsWorld;
 class Rigidbody2D;
 
-class SoftBody final : public Component, public RingSource {
+class SoftBody final : public Component, public RingSource, public PhysicsMember {
  public:
   static void Reflect(TypeBuilder<SoftBody>& t);
   ~SoftBody() override;
@@ -77,7 +78,6 @@ class SoftBody final : public Component, public RingSource {
   float squash_ = 0.5f;   ///< how far springs may shorten before a hard stop (fraction)
   float stretch_ = 0.5f;  ///< how far they may lengthen before a hard stop (fraction)
 
-  PhysicsWorld* world_ = nullptr;
   Ref<GameObject> central_;
   std::vector<Ref<GameObject>> parts_;  // ring part objects
   std::vector<Ref<Rigidbody2D>> ring_;
@@ -86,9 +86,7 @@ class SoftBody final : public Component, public RingSource {
   std::unique_ptr<b2Joint*[]> joints_;
   size_t jointCount_ = 0;
   bool jointsPending_ = false;
-  bool registered_ = false;
   bool built_ = false;
-  size_t listIndex_ = static_cast<size_t>(-1);
   std::vector<Vec2> restOffsets_;
   mutable std::vector<Vec2> ringPoints_;
 };

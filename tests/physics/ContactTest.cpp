@@ -1,4 +1,5 @@
 // Contact and trigger callbacks after the step, to both sides; changes made inside them.
+#include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/DistanceJoint2D.h"
 #include "platform/physics/HingeJoint2D.h"
@@ -6,6 +7,9 @@
 #include "tests/physics/PhysicsTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
+#include <sstream>
 
 namespace hs::test {
 namespace {
@@ -128,6 +132,80 @@ TEST_F(ContactTest, LayersThatIgnoreEachOtherNeverTouch) {
   EXPECT_LT(link->position().y, -2.0f) << "Link ignores Link";
   EXPECT_NEAR(ball->position().y, 0.2f, 0.02f) << "Default touches Link";
 }
+
+// Enter and exit stay exact while a collider is switched off and on, its object deactivated, or
+// its shape rebuilt (radius or scale): a rebuild that keeps touching says nothing, and the pair
+// is counted right afterwards, so leaving and coming back are heard again.
+struct ToggleCase {
+  const char* name;
+  bool trigger;          // a ball inside a trigger zone, or a ball resting on a floor
+  const char* actions;   // words, each followed by a few frames
+  const char* expected;  // what the zone (or floor) hears afterwards
+};
+
+void PrintTo(const ToggleCase& c, std::ostream* os) { *os << c.name << " (" << c.actions << ")"; }
+
+class ContactToggle : public ContactTest, public ::testing::WithParamInterface<ToggleCase> {};
+
+TEST_P(ContactToggle, EnterAndExitStayExact) {
+  const ToggleCase& c = GetParam();
+  GameObject* zone = StaticBox("Zone", {0, c.trigger ? 0.0f : -0.5f}, c.trigger ? Vec2{2, 2} : Vec2{10, 1});
+  zone->GetComponent<Collider2D>()->SetIsTrigger(c.trigger);
+  zone->AddComponent<Listener>();
+  GameObject* ball = Body("Ball", {0, c.trigger ? 0.0f : 0.2f});
+  if (c.trigger) ball->GetComponent<Rigidbody2D>()->SetGravityScale(0.0f);  // floats in the zone
+  Circle(ball, 0.2f);
+  ball->AddComponent<Listener>();
+  auto* circle = ball->GetComponent<CircleCollider2D>();
+  engine().RunSeconds(0.5);
+  ASSERT_EQ(Count(c.trigger ? "trigger-enter" : "enter", "Zone"), 1);
+  Log().clear();
+
+  std::istringstream words(c.actions);
+  for (std::string w; words >> w;) {
+    if (w == "off") {
+      circle->SetEnabled(false);
+    } else if (w == "on") {
+      circle->SetEnabled(true);
+    } else if (w == "toggle") {  // off and on again within one frame
+      circle->SetEnabled(false);
+      circle->SetEnabled(true);
+    } else if (w == "hide") {
+      ball->SetActive(false);
+    } else if (w == "show") {
+      ball->SetActive(true);
+    } else if (w == "grow") {
+      circle->SetRadius(0.3f);
+    } else if (w == "scale") {
+      ball->SetLocalScale({1.5f, 1.5f});
+    } else if (w == "away") {
+      ball->GetComponent<Rigidbody2D>()->SetPosition({5, 5});
+    } else if (w == "back") {
+      ball->GetComponent<Rigidbody2D>()->SetPosition({0, c.trigger ? 0.0f : 0.2f});
+    } else {
+      FAIL() << "unknown action " << w;
+    }
+    engine().RunFrames(3);
+  }
+  std::string heard;
+  for (const auto& h : Log()) {
+    if (h.self != "Zone") continue;
+    if (!heard.empty()) heard += ' ';
+    heard += h.what.substr(h.what.find('-') == std::string::npos ? 0 : h.what.find('-') + 1);
+  }
+  EXPECT_EQ(heard, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ContactWays, ContactToggle,
+    ::testing::Values(ToggleCase{"SwitchedOffAndOnTwice", true, "off on off on", "exit enter exit enter"},
+                      ToggleCase{"SwitchedWithinOneFrame", true, "toggle away", "exit enter exit"},
+                      ToggleCase{"ObjectDeactivated", true, "hide show away back", "exit enter exit enter"},
+                      ToggleCase{"RadiusRebuilt", true, "grow away back", "exit enter"},
+                      ToggleCase{"ScaleRebuilt", true, "scale scale away back away", "exit enter exit"},
+                      ToggleCase{"RestingBallSwitched", false, "toggle toggle", "exit enter exit enter"},
+                      ToggleCase{"RestingBallRebuilt", false, "grow away", "exit"}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace hs::test
