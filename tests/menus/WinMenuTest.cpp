@@ -205,6 +205,23 @@ TEST_P(WinNextTest, EarlyLevelsGoOnWithoutTheWaitingCurtain) {
 INSTANTIATE_TEST_SUITE_P(Next, WinNextTest,
                          ::testing::Values(NextCase{2, 3, false}, NextCase{3, 3, true}, NextCase{2, 0, true}));
 
+TEST_F(WinMenuTest, PressingNextAgainWhileTheCurtainClosesMovesOnOnce) {
+  game.Enter(1, 1);
+  game.Win(3);
+  Reveal();
+  capture.recorder().Clear();
+  ASSERT_TRUE(game.Click("Canvas/WinMenu/Panel/Next"));
+  game.engine().Tick();
+  game.Click("Canvas/WinMenu/Panel/Next");  // a second click, and the key, as the curtain comes down
+  game.Press("Return");
+  game.SettleTransition();
+  game.engine().RunSeconds(1.0);
+  EXPECT_EQ(game.gm().currentLevel, 2);
+  EXPECT_TRUE(game.engine().scenes().IsLoaded("Level_1_2"));
+  EXPECT_FALSE(game.engine().scenes().IsLoaded("Level_1_3"));
+  EXPECT_EQ(Count("shutter", "state", "closed"), 1);
+}
+
 TEST_F(WinMenuTest, EnterIsNextAndRIsRestart) {
   game.Enter(1, 1);
   game.Win(3);
