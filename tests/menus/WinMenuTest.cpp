@@ -4,6 +4,7 @@
 #include "core/Progress.h"
 #include "menus/WinMenu.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Engine.h"
 #include "platform/storage/PrefStore.h"
 #include "services/AttributionClient.h"
 #include "services/FirebaseManager.h"
@@ -113,6 +114,59 @@ TEST_F(WinMenuTest, AStarRewardAtThreeStarsOnlySavesAgain) {
   EXPECT_EQ(game.level()->countOfStars, 3);
   EXPECT_EQ(Trail({"star_shown", "save"}), (Names{"save:extra_star"}));
   EXPECT_EQ(SavedStars(1, 1), (std::vector<int>{1, 1, 1}));
+}
+
+/// Registers a plain menu on a new object under the canvas in the given registry slot, as the tree
+/// and note screens will be.
+Menu* StandIn(MenuGame& game, Ref<Menu> MenuManager::*slot, const char* name) {
+  GameObject* o = game.engine().CreateObject(name);
+  o->SetParent(game.engine().Find("Canvas"));
+  Menu* menu = o->AddComponent<Menu>();
+  menu->Hide();
+  game.menus().*slot = menu;
+  return menu;
+}
+
+TEST_F(WinMenuTest, TheTreeButtonAppearsWithATreeScreenAndLeavesTheLevelForIt) {
+  Menu* tree = StandIn(game, &MenuManager::treeMenu, "TreeMenu");
+  game.Enter(1, 2);
+  game.gm().countOfRestarts = 2;
+  game.Win(3);
+  Reveal();
+  EXPECT_TRUE(game.Shown("Canvas/WinMenu/Panel/Tree"));
+  capture.recorder().Clear();
+  ASSERT_TRUE(game.Click("Canvas/WinMenu/Panel/Tree"));
+  game.engine().RunSeconds(1.0);
+  EXPECT_TRUE(tree->onScene);
+  EXPECT_FALSE(game.menus().winMenu->onScene);
+  EXPECT_FALSE(game.menus().gameMenu->onScene);
+  EXPECT_FALSE(game.engine().scenes().IsLoaded("Level_1_2"));
+  EXPECT_FALSE(game.gm().inLevel);
+  EXPECT_EQ(game.gm().countOfRestarts, 2) << "the tree path keeps the restart count";
+  EXPECT_EQ(Count("music", "clip", "menuMusic"), 1);
+}
+
+TEST_F(WinMenuTest, TheFirstNoteOpensOnceAfterTheFirstSuperFlower) {
+  Menu* note = StandIn(game, &MenuManager::noteMenu, "NoteMenu");
+  game.Enter(1, 1);
+  game.Win(3, true, false);
+  Reveal();
+  EXPECT_FALSE(note->onScene) << "no super flower owned yet";
+  EXPECT_EQ(Prefs::GetInt("NoteShowed"), 0);
+
+  ASSERT_TRUE(game.Click("Canvas/WinMenu/Panel/Restart"));
+  game.SettleTransition();
+  game.Win(3, true, true);
+  Reveal();
+  EXPECT_TRUE(note->onScene) << "the super flower of this very level counts";
+  EXPECT_EQ(Prefs::GetInt("NoteShowed"), 1);
+
+  note->Hide();
+  ASSERT_TRUE(game.Click("Canvas/WinMenu/Panel/Restart"));
+  game.SettleTransition();
+  game.Win(3, true, true);
+  Reveal();
+  EXPECT_FALSE(note->onScene) << "once only";
 }
 
 TEST_F(WinMenuTest, FirstWinOfLevel7EndsTheTutorialBeforeTheSave) {
