@@ -190,6 +190,23 @@ TEST_F(InLevelMenuTest, EscPausesAndResumesAndRRestartsInTheLevel) {
   EXPECT_TRUE(game.engine().scenes().IsLoaded("Level_1_2"));
 }
 
+TEST_F(InLevelMenuTest, PausingRightAfterTheBlobsMetHoldsTheWinMenuUntilResume) {
+  game.Enter(1, 1);
+  game.level()->countOfStars = 2;
+  game.level()->isWin = true;
+  game.engine().RunFrames(10);
+  game.Press("Escape");
+  ASSERT_TRUE(game.menus().pauseMenu->onScene);
+  game.engine().RunSeconds(2.0);
+  EXPECT_FALSE(game.menus().winMenu->onScene) << "the second before the win menu is game time";
+  game.Press("Escape");
+  game.engine().RunSeconds(1.0);
+  EXPECT_TRUE(game.menus().winMenu->onScene);
+  EXPECT_FALSE(game.menus().pauseMenu->onScene);
+  EXPECT_FALSE(game.menus().gameMenu->onScene);
+  EXPECT_EQ(Count("win_menu"), 1);
+}
+
 struct PauseExitCase {
   const char* button;
   bool toMainMenu;
