@@ -2,6 +2,7 @@
 
 #include "core/GameManager.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 #include "platform/ui/Text.h"
 
 #include <string>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/engine/Component.h"
-#include "platform/engine/Registry.h"
+#include "platform/engine/Reflect.h"
 
 namespace hs {
 

@@ -6,6 +6,7 @@
 #include "level/Universe.h"
 #include "menus/LevelMenuSupport.h"
 #include "platform/anim/Animator.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Time.h"
 
 namespace hs {

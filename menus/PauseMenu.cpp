@@ -5,6 +5,7 @@
 #include "core/GameManager.h"
 #include "core/MenuManager.h"
 #include "menus/LevelMenuSupport.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Time.h"
 
 namespace hs {

@@ -10,6 +10,7 @@
 #include "menus/LevelMenuSupport.h"
 #include "platform/engine/EventLog.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Time.h"
 #include "platform/storage/PrefStore.h"
 #include "platform/ui/Text.h"

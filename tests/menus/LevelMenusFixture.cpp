@@ -1,6 +1,6 @@
 #include "tests/menus/LevelMenusFixture.h"
 
-#include "core/GameRegistry.h"
+#include "app/GameRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/input/Input.h"
 #include "platform/services/PlatformServices.h"

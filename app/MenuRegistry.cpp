@@ -1,4 +1,5 @@
-#include "core/GameRegistry.h"
+#include "app/GameRegistry.h"
+
 #include "menus/CurrLevel.h"
 #include "menus/GameMenu.h"
 #include "menus/PauseMenu.h"
