@@ -6,6 +6,8 @@
 #include "level/Universe.h"
 #include "menus/LevelMenuSupport.h"
 #include "platform/anim/Animator.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Freeze.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/Time.h"
 
@@ -35,8 +37,8 @@ void GameMenu::Show() {
 void GameMenu::Update() {
   RefreshIndicators();
   if (!levelmenu::KeysMayAct(*this, shownFrame_)) return;
-  // Only over a level that is being played, and not over a rewarded video (which froze the game).
-  if (!levelmenu::PlayedLevel() || Time::timeScale() == 0.0f) return;
+  // Only over a level that is being played, and not while anything (a video, a lost focus) froze it.
+  if (!levelmenu::PlayedLevel() || engine().freeze().frozen()) return;
   if (levelmenu::PauseKeyDown()) {
     BT_Pause();
   } else if (levelmenu::RestartKeyDown()) {

@@ -2,9 +2,10 @@
 
 #include "audio/SoundManager.h"
 #include "core/FlowAudio.h"
-#include "core/GameManager.h"
 #include "core/MenuManager.h"
 #include "menus/LevelMenuSupport.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Freeze.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/Time.h"
 
@@ -23,9 +24,12 @@ void PauseMenu::Reflect(TypeBuilder<PauseMenu>& t) {
 void PauseMenu::SetFrozen(bool frozen) {
   if (frozen_ == frozen) return;
   frozen_ = frozen;
-  float normal = 1.0f;
-  if (const GameManager* gm = GameManager::instance.get()) normal = gm->normalTimeScale();
-  Time::SetTimeScale(frozen ? 0.0f : normal);
+  // One reason among several (a video, a lost focus, a dialog): the engine's freeze keeps them
+  // apart, so resuming never unfreezes what something else still holds.
+  engine().freeze().Set(FreezeReason::PauseMenu, frozen);
+  // The freeze leaves the sound to its reasons and a pause menu is not one that silences; a
+  // paused level goes quiet all the same (the sound manager keeps it held while a silencing
+  // reason still holds after this).
   if (SoundManager* sound = SoundManager::instance.get()) sound->Pause(frozen);
 }
 

@@ -10,6 +10,8 @@
 #include "menus/LevelMenuSupport.h"
 #include "platform/engine/EventLog.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Freeze.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/Time.h"
 #include "platform/storage/PrefStore.h"
@@ -132,7 +134,7 @@ Routine WinMenu::ReviewLater(int level) {
 
 void WinMenu::Update() {
   if (countOfStars() != 3) CheckOneMoreStarMenu();
-  if (!levelmenu::KeysMayAct(*this, shownFrame_) || Time::timeScale() == 0.0f) return;
+  if (!levelmenu::KeysMayAct(*this, shownFrame_) || engine().freeze().frozen()) return;
   if (levelmenu::NextKeyDown()) {
     BT_Next();
   } else if (levelmenu::RestartKeyDown()) {

@@ -4,7 +4,9 @@
 #include <iterator>
 #include <system_error>
 
+#include "platform/engine/DataPaths.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/ProcessState.h"
 
 namespace hs {
 
@@ -13,7 +15,9 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path& RootPath() {
-  static fs::path root = HS_DATA_DIR;
+  static fs::path root = GameDataPaths().data;
+  static const bool reset = ResetWhenEnginesEnd([] { RootPath() = GameDataPaths().data; });
+  (void)reset;
   return root;
 }
 

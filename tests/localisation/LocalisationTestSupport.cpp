@@ -7,6 +7,7 @@
 #include "platform/engine/Registry.h"
 #include "platform/os/Application.h"
 #include "platform/storage/TextResources.h"
+#include "platform/engine/DataPaths.h"
 
 namespace hs::test {
 
@@ -32,19 +33,16 @@ bool* OfferedFlag(LocalisationManager& m, LocalisationManager::Language language
 
 }  // namespace
 
-LocalisationTest::LocalisationTest() : engine(Config()), savedRoot_(TextResources::Root()) {
+LocalisationTest::LocalisationTest() : engine(Config()) {
   SetLogToStderr(false);
   Prefs::Install(&prefs);
-  LocalisationManager::Reset();
   Application::FakeSystemLanguageForTesting("");
-  TextResources::SetRoot(HS_DATA_DIR);
+  TextResources::SetRoot(hs::GameDataPaths().data.string());
 }
 
 LocalisationTest::~LocalisationTest() {
-  LocalisationManager::Reset();
+  // The language, the fakes and the resource root start over when the engine goes.
   Prefs::Install(nullptr);
-  TextResources::SetRoot(savedRoot_);
-  Application::FakeSystemLanguageForTesting(std::nullopt);
   SetLogToStderr(true);
 }
 

@@ -21,7 +21,7 @@ EngineConfig MenuGame::Config(const std::string& replayFile) {
 }
 
 MenuGame::MenuGame(const std::string& replayFile, bool fakeAds) : engine_(Config(replayFile)) {
-  systems_ = SystemFactories::CreateAll(engine_);
+  SystemFactories::CreateAll(engine_);
   if (fakeAds) {
     auto fake = std::make_unique<FakeRewardedAds>();
     ads_ = fake.get();
@@ -30,12 +30,7 @@ MenuGame::MenuGame(const std::string& replayFile, bool fakeAds) : engine_(Config
   engine_.scenes().LoadScene("Preloader", LoadSceneMode::Single);
 }
 
-MenuGame::~MenuGame() {
-  Input::ReleaseAll();
-  for (auto& s : systems_) s->Shutdown(engine_);
-  for (auto& s : systems_) engine_.RemoveSystem(s.get());
-  systems_.clear();
-}
+MenuGame::~MenuGame() { Input::ReleaseAll(); }
 
 void MenuGame::StartUp() {
   engine_.RunSeconds(1.0);

@@ -58,7 +58,6 @@ class MenuGame {
  private:
   static EngineConfig Config(const std::string& replayFile);
   Engine engine_;
-  std::vector<std::unique_ptr<EngineSystem>> systems_;
   FakeRewardedAds* ads_ = nullptr;
 };
 
