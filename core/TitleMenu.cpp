@@ -5,6 +5,7 @@
 #include "core/MenuManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Scene.h"
 
 namespace hs {

@@ -2,7 +2,7 @@
 
 #include "tools/hs-level/LevelSim.h"
 
-#include "core/GameRegistry.h"
+#include "app/GameRegistry.h"
 #include "level/Blob.h"
 #include "level/Flower.h"
 #include "level/InputManager.h"

@@ -4,7 +4,7 @@
 //   hs-level sweep LEVEL [--json]     plays every cut plan and prints the difficulty figures
 //   hs-level render LEVEL out.png     a picture of the level at its start
 //   hs-level try LEVEL ROPE@T …       plays one plan of cuts and lists what happened
-#include "core/GameRegistry.h"
+#include "app/GameRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/EventLog.h"
 #include "platform/engine/Log.h"
