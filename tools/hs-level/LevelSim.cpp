@@ -12,7 +12,6 @@
 #include "platform/input/ReplayPlayer.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/Camera.h"
-#include "platform/services/PlatformServices.h"
 #include "platform/storage/PrefStore.h"
 
 #include <algorithm>
@@ -48,31 +47,18 @@ EngineConfig SimConfig(const std::string& dataDir, int fps, const std::string& r
 struct Session {
   MemoryPrefStore store;
   Engine engine;
-  std::vector<std::unique_ptr<EngineSystem>> systems;
 
-  Session(const std::string& dataDir, int fps, const std::string& replayFile = {}, EngineSystem* first = nullptr)
+  Session(const std::string& dataDir, int fps, const std::string& replayFile = {},
+          std::unique_ptr<EngineSystem> first = nullptr)
       : engine((RegisterGameComponents(), SimConfig(dataDir, fps, replayFile))) {
     Prefs::Install(&store);
-    if (first) engine.AddSystem(first);
-    systems = SystemFactories::CreateAll(engine);
-    // A level run reaches no outside service: null back ends, and no worker thread (the search
-    // forks runs, and a fork copies only the thread that made it).
-    for (auto& sys : systems) {
-      if (!dynamic_cast<PlatformServices*>(sys.get())) continue;
-      sys->Shutdown(engine);
-      engine.RemoveSystem(sys.get());
-      sys = std::make_unique<PlatformServices>();
-      engine.AddSystem(sys.get());
-    }
+    const bool planned = first != nullptr;
+    if (first) engine.AddSystem(std::move(first));
+    SystemFactories::CreateAll(engine);
     // Planned swipes are touches, as replayed ones are.
-    if (first) Input::SetTouchSupported(true);
+    if (planned) Input::SetTouchSupported(true);
   }
-  ~Session() {
-    for (auto& s : systems) s->Shutdown(engine);
-    for (auto& s : systems) engine.RemoveSystem(s.get());
-    systems.clear();
-    Prefs::Install(nullptr);
-  }
+  ~Session() { Prefs::Install(nullptr); }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
@@ -440,12 +426,12 @@ LevelFacts LevelSim::Inspect(const std::string& level) const {
 SimResult LevelSim::Run(const std::string& level, const std::vector<PlannedCut>& cuts, const RunOptions& options,
                        const FrameHook& hook) const {
   SimResult result;
-  PlanDriver driver(cuts);
-  Session s(dataDir_, fps_, {}, &driver);
+  auto owned = std::make_unique<PlanDriver>(cuts);
+  PlanDriver& driver = *owned;
+  Session s(dataDir_, fps_, {}, std::move(owned));
   Observer observer;
   if (!s.Load(level)) {
     result.error = "the level could not be loaded";
-    s.engine.RemoveSystem(&driver);
     return result;
   }
   result.loaded = true;
@@ -517,7 +503,6 @@ SimResult LevelSim::Run(const std::string& level, const std::vector<PlannedCut>&
       result.events.push_back(line);
     }
   }
-  s.engine.RemoveSystem(&driver);
   return result;
 }
 

@@ -276,7 +276,7 @@ std::vector<std::string> ValidateLevel(const std::string& dataDir, const std::st
     c.headless = true;
     c.drawNothing = true;
     Engine engine(c);
-    auto systems = SystemFactories::CreateAll(engine);
+    SystemFactories::CreateAll(engine);
     EventRecorder events;
     auto op = engine.scenes().LoadScene(level, LoadSceneMode::Single);
     // Two frames: the load, then every component's first frame (ropes are built there).
@@ -309,8 +309,6 @@ std::vector<std::string> ValidateLevel(const std::string& dataDir, const std::st
     }
     if (!loaded && faults.empty()) faults.push_back(file + ": level: the level could not be loaded");
     faults.insert(faults.end(), checker.faults.begin(), checker.faults.end());
-    for (auto& s : systems) s->Shutdown(engine);
-    for (auto& s : systems) engine.RemoveSystem(s.get());
   }
   Prefs::Install(nullptr);
   return faults;
