@@ -3,6 +3,7 @@
 // solve finds the best outcome the sweep finds.
 #include "platform/engine/Log.h"
 #include "tests/tools/ToolFixtures.h"
+#include "platform/engine/DataPaths.h"
 #include "tools/hs-level/Solver.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ TEST_F(LevelTool, APlannedCutStartsTheTimedFlowers) {
 // Each planned cut is a swipe of its own (a finger of its own in the replay), and the replay of
 // both gives the same run.
 TEST_F(LevelTool, EveryPlannedCutIsASwipe) {
-  const LevelSim sim(HS_DATA_DIR);
+  const LevelSim sim(hs::GameDataPaths().data.string());
   const SimResult r = sim.Run("Level_1_2", {{"RopeL", 0.5}, {"RopeR", 0.6}});
   ASSERT_TRUE(r.loaded) << r.error;
   EXPECT_TRUE(r.exact()) << (r.faults.empty() ? "" : r.faults[0].what);
@@ -97,7 +98,7 @@ TEST_F(LevelTool, CopiesFromRestGiveWhatPlayingGives) {
 // Later cuts branch off the run of the earlier ones (in processes of their own, two at a time
 // here); each branched plan must give what playing it from the start gives.
 TEST_F(LevelTool, BranchedRunsGiveWhatPlayingFromTheStartGives) {
-  const LevelSim sim(HS_DATA_DIR);
+  const LevelSim sim(hs::GameDataPaths().data.string());
   SearchOptions o;
   o.horizon = 0.6;
   o.jobs = 2;
@@ -125,7 +126,7 @@ TEST_F(LevelTool, BranchedRunsGiveWhatPlayingFromTheStartGives) {
 
 // Every win the sweep finds, solve finds (the best of them), and its replay gives it again.
 TEST_F(LevelTool, SolveFindsTheBestOutcomeOfTheSweepAndItReplays) {
-  const LevelSim sim(HS_DATA_DIR);
+  const LevelSim sim(hs::GameDataPaths().data.string());
   SearchOptions o;
   o.horizon = 2.0;
   const Exploration e = Explore(sim, "Level_1_3", o);

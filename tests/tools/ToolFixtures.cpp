@@ -1,4 +1,5 @@
 #include "tests/tools/ToolFixtures.h"
+#include "platform/engine/DataPaths.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -31,7 +32,7 @@ std::string ToolFixtureData() {
     if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a folder for the level tool's fixtures");
     Root() = pattern;
     std::atexit(RemoveRoot);
-    for (const auto& entry : fs::directory_iterator(fs::absolute(HS_DATA_DIR))) {
+    for (const auto& entry : fs::directory_iterator(fs::absolute(hs::GameDataPaths().data.string()))) {
       if (entry.path().filename() == "scenes") continue;
       fs::create_directory_symlink(entry.path(), Root() / entry.path().filename());
     }

@@ -1,6 +1,7 @@
 // The validator refuses each fault of a level with one line naming the file, the object and the
 // fault; the shipped levels pass.
 #include "tests/tools/ToolFixtures.h"
+#include "platform/engine/DataPaths.h"
 #include "tools/hs-level/Validate.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ TEST_P(LevelValidateFault, GivesItsOneLine) {
   const FaultCase& c = GetParam();
   const std::string file = ToolFixtureFile(c.level);
   // As a shipped level would be checked: development helpers count.
-  const auto faults = ValidateFile(HS_DATA_DIR, file, true);
+  const auto faults = ValidateFile(hs::GameDataPaths().data.string(), file, true);
   EXPECT_EQ(faults, std::vector<std::string>{file + ": " + c.line});
 }
 
@@ -51,19 +52,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FaultCase>& param) { return param.param.level; });
 
 TEST(LevelToolValidate, TheSoundFixtureAndEveryShippedLevelPass) {
-  EXPECT_EQ(ValidateFile(HS_DATA_DIR, ToolFixtureFile("ToolSound"), true), std::vector<std::string>{});
-  const auto levels = ShippedLevels(HS_DATA_DIR);
+  EXPECT_EQ(ValidateFile(hs::GameDataPaths().data.string(), ToolFixtureFile("ToolSound"), true), std::vector<std::string>{});
+  const auto levels = ShippedLevels(hs::GameDataPaths().data.string());
   ASSERT_GE(levels.size(), 6u);
-  for (const auto& level : levels) EXPECT_EQ(ValidateLevel(HS_DATA_DIR, level), std::vector<std::string>{}) << level;
+  for (const auto& level : levels) EXPECT_EQ(ValidateLevel(hs::GameDataPaths().data.string(), level), std::vector<std::string>{}) << level;
 }
 
 // A development helper is a fault only where the game ships the level.
 TEST(LevelToolValidate, AnUnblockerOutsideTheShippedLevelsPasses) {
-  EXPECT_EQ(ValidateFile(HS_DATA_DIR, ToolFixtureFile("ToolUnblocker"), false), std::vector<std::string>{});
+  EXPECT_EQ(ValidateFile(hs::GameDataPaths().data.string(), ToolFixtureFile("ToolUnblocker"), false), std::vector<std::string>{});
 }
 
 TEST(LevelToolValidate, AMissingFileIsOneLine) {
-  EXPECT_EQ(ValidateFile(HS_DATA_DIR, "/nonexistent/Level_9_9.json"),
+  EXPECT_EQ(ValidateFile(hs::GameDataPaths().data.string(), "/nonexistent/Level_9_9.json"),
             std::vector<std::string>{"/nonexistent/Level_9_9.json: level: no such file"});
 }
 

@@ -4,6 +4,7 @@
 //   hs-level sweep LEVEL [--json]     plays every cut plan and prints the difficulty figures
 //   hs-level render LEVEL out.png     a picture of the level at its start
 //   hs-level try LEVEL ROPE@T …       plays one plan of cuts and lists what happened
+// Any command may start with --assets DIR: the data folder, found as the game finds it otherwise.
 #include "app/GameRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/EventLog.h"
@@ -13,6 +14,7 @@
 #include "tools/hs-level/LevelSim.h"
 #include "tools/hs-level/Solver.h"
 #include "tools/hs-level/Validate.h"
+#include "platform/engine/DataPaths.h"
 
 #include <chrono>
 #include <cmath>
@@ -26,9 +28,13 @@
 
 namespace {
 
+/// The game's data folder, as the game finds it (or --assets names it).
+std::string DataDir() { return hs::GameDataPaths().data.string(); }
+
 int Usage() {
   std::fprintf(stderr,
-               "usage: hs-level validate [--shipped] [FILES...]\n"
+               "usage: hs-level [--assets DIR] COMMAND ...\n"
+               "       hs-level validate [--shipped] [FILES...]\n"
                "       hs-level solve LEVEL [--json] [--replay FILE] [--full] [SEARCH OPTIONS]\n"
                "       hs-level sweep LEVEL [--json] [SEARCH OPTIONS]\n"
                "       hs-level render LEVEL OUT.png [--at SECONDS]\n"
@@ -102,7 +108,7 @@ double Since(std::chrono::steady_clock::time_point start) {
 
 int Solve(const std::vector<std::string>& args) {
   if (args.empty()) return Usage();
-  const hs::StagedLevel staged(HS_DATA_DIR, args[0]);
+  const hs::StagedLevel staged(DataDir(), args[0]);
   if (!staged.error().empty()) {
     std::fprintf(stderr, "hs-level: %s: %s\n", args[0].c_str(), staged.error().c_str());
     return 1;
@@ -194,7 +200,7 @@ int Solve(const std::vector<std::string>& args) {
 
 int Sweep(const std::vector<std::string>& args) {
   if (args.empty()) return Usage();
-  const hs::StagedLevel staged(HS_DATA_DIR, args[0]);
+  const hs::StagedLevel staged(DataDir(), args[0]);
   if (!staged.error().empty()) {
     std::fprintf(stderr, "hs-level: %s: %s\n", args[0].c_str(), staged.error().c_str());
     return 1;
@@ -281,7 +287,7 @@ int Try(const std::vector<std::string>& args) {
     plan.push_back({args[i].substr(0, at), t});
   }
   hs::SetLogToStderr(false);
-  const hs::StagedLevel staged(HS_DATA_DIR, args[0]);
+  const hs::StagedLevel staged(DataDir(), args[0]);
   if (!staged.error().empty()) {
     std::fprintf(stderr, "hs-level: %s: %s\n", args[0].c_str(), staged.error().c_str());
     return 1;
@@ -314,7 +320,7 @@ int Render(const std::vector<std::string>& args) {
   hs::RegisterGameComponents();
   hs::MemoryPrefStore store;
   hs::Prefs::Install(&store);
-  const hs::StagedLevel staged(HS_DATA_DIR, args[0]);
+  const hs::StagedLevel staged(DataDir(), args[0]);
   if (!staged.error().empty()) {
     std::fprintf(stderr, "hs-level: %s: %s\n", args[0].c_str(), staged.error().c_str());
     return 1;
@@ -344,7 +350,19 @@ int Render(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  std::filesystem::path assets;
+  if (!args.empty() && args[0] == "--assets") {
+    if (args.size() < 2 || args[1].empty()) return Usage();
+    assets = args[1];
+    args.erase(args.begin(), args.begin() + 2);
+  }
   if (args.empty()) return Usage();
+  const hs::DataResolution data = hs::ResolveDataPaths(hs::DataSearch::FromProcess(assets));
+  if (!data.paths) {
+    std::fprintf(stderr, "hs-level: %s\n", data.error.c_str());
+    return 1;
+  }
+  hs::SetGameDataPaths(*data.paths);
   const std::string command = args[0];
   args.erase(args.begin());
   if (command == "validate") {
@@ -359,11 +377,11 @@ int main(int argc, char** argv) {
       }
     }
     if (files.empty()) {
-      for (const auto& name : hs::ShippedLevels(HS_DATA_DIR)) files.push_back(name);
+      for (const auto& name : hs::ShippedLevels(DataDir())) files.push_back(name);
     }
     int faults = 0;
     for (const auto& f : files) {
-      for (const auto& line : hs::ValidateFile(HS_DATA_DIR, f, shipped)) {
+      for (const auto& line : hs::ValidateFile(DataDir(), f, shipped)) {
         std::printf("%s\n", line.c_str());
         ++faults;
       }
