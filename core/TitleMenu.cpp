@@ -23,6 +23,8 @@ void TitleMenu::Show() {
     scenes.LoadScene(contentScene, LoadSceneMode::Additive);
   if (GameManager* gm = GameManager::instance.get()) gm->activeScene = contentScene;
   MenuManager* menus = MenuManager::instance.get();
+  // The consent dialog asks on every visit until the player accepts.
+  if (Menu* gdpr = menus ? menus->gdprMenu.get() : nullptr) gdpr->Show();
   if (Shutter* shutter = menus ? menus->shutter.get() : nullptr) shutter->Hide({});
 }
 

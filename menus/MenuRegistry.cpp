@@ -1,8 +1,39 @@
 #include "core/GameRegistry.h"
+#include "menus/CreditsMenu.h"
+#include "menus/DebugMenu.h"
+#include "menus/DialogHost.h"
+#include "menus/FpsCounter.h"
+#include "menus/GDPRMenu.h"
+#include "menus/NoteMenu.h"
+#include "menus/PressHandler.h"
+#include "menus/QuitMenu.h"
+#include "menus/RateMenu.h"
+#include "menus/SettingsMenu.h"
+#include "menus/TotalFlowers.h"
+#include "menus/TotalStars.h"
+#include "menus/TreeFlower.h"
+#include "menus/TreeMenu.h"
+#include "menus/VersionText.h"
+#include "platform/engine/Registry.h"
 
 namespace hs {
 
-// Component types of this folder are registered here as they are written.
-void RegisterMenuComponents() {}
+void RegisterMenuComponents() {
+  Registry().Register<TreeMenu>("TreeMenu");
+  Registry().Register<TreeFlower>("TreeFlower");
+  Registry().Register<NoteMenu>("NoteMenu");
+  Registry().Register<TotalFlowers>("TotalFlowers");
+  Registry().Register<TotalStars>("TotalStars");
+  Registry().Register<SettingsMenu>("SettingsMenu");
+  Registry().Register<CreditsMenu>("CreditsMenu");
+  Registry().Register<QuitMenu>("QuitMenu");
+  Registry().Register<RateMenu>("RateMenu");
+  Registry().Register<GDPRMenu>("GDPRMenu");
+  Registry().Register<DebugMenu>("DebugMenu");
+  Registry().Register<PressHandler>("PressHandler");
+  Registry().Register<VersionText>("VersionText");
+  Registry().Register<FpsCounter>("FpsCounter");
+  Registry().Register<DialogHost>("DialogHost");
+}
 
 }  // namespace hs

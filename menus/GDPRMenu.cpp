@@ -1,0 +1,51 @@
+#include "menus/GDPRMenu.h"
+
+#include "audio/SoundFXChannel.h"
+#include "audio/SoundManager.h"
+#include "core/FlowAudio.h"
+#include "menus/SmallDialogs.h"
+#include "platform/engine/Engine.h"
+#include "platform/services/PlatformServices.h"
+#include "platform/services/RewardedAds.h"
+#include "platform/storage/PrefStore.h"
+#include "services/LinksManager.h"
+
+namespace hs {
+
+void GDPRMenu::Reflect(TypeBuilder<GDPRMenu>& t) {
+  t.Inherit<Menu>();
+  t.Method("Show", &GDPRMenu::Show);
+  t.Method("BT_Ok", &GDPRMenu::BT_Ok);
+  t.Method("BT_Terms", &GDPRMenu::BT_Terms);
+  t.Method("BT_Privacy", &GDPRMenu::BT_Privacy);
+}
+
+void GDPRMenu::Show() {
+  if (Prefs::GetInt("gdpr") != 0) {
+    // The ad library forgets between runs; the consent given once stays given.
+    PlatformServices::Of(engine()).ads().SetHasUserConsent(Prefs::GetInt("gdpr") == 1);
+    return;
+  }
+  Prefs::SetInt("bootup_promo", 0);
+  Menu::Show();
+}
+
+void GDPRMenu::BT_Ok() {
+  PlatformServices::Of(engine()).ads().SetHasUserConsent(true);
+  Prefs::SetInt("gdpr", 1);
+  dialogs::CloseAnimated(*this);
+  flow::Click();
+  SoundManager::PlaySfx("MoveOut", 0.5f, "sound", false, static_cast<int>(SoundFXChannel::Second));
+}
+
+void GDPRMenu::BT_Terms() {
+  flow::Click();
+  if (LinksManager* links = LinksManager::instance.get()) links->TermsConditions();
+}
+
+void GDPRMenu::BT_Privacy() {
+  flow::Click();
+  if (LinksManager* links = LinksManager::instance.get()) links->PrivacyPolicy();
+}
+
+}  // namespace hs

@@ -1,0 +1,93 @@
+#include "menus/RateMenu.h"
+
+#include "core/FlowAudio.h"
+#include "core/Progress.h"
+#include "menus/SmallDialogs.h"
+#include "platform/engine/EventLog.h"
+#include "platform/engine/Time.h"
+#include "platform/storage/PrefStore.h"
+#include "services/LinksManager.h"
+
+namespace hs {
+
+void RateMenu::Reflect(TypeBuilder<RateMenu>& t) {
+  t.Inherit<Menu>();
+  t.Field("minutesBeforeAutoShow", &RateMenu::minutesBeforeAutoShow);
+  t.Method("Show", &RateMenu::Show);
+  t.Method("ShowAuto", &RateMenu::ShowAuto);
+  t.Method("ResetTimer", &RateMenu::ResetTimer);
+  t.Method("CheckTimer", &RateMenu::CheckTimer);
+  t.Method("BT_OK", &RateMenu::BT_OK);
+  t.Method("BT_Close", &RateMenu::BT_Close);
+  t.Method("a_Hide", &RateMenu::a_Hide);
+}
+
+void RateMenu::SetFrozen(bool frozen) {
+  if (frozen_ == frozen) return;
+  frozen_ = frozen;
+  // Closing the dialog gives the game its normal speed back.
+  Time::SetTimeScale(frozen ? 0.0f : 1.0f);
+}
+
+void RateMenu::Show() { Menu::Show(); }
+
+void RateMenu::ShowAuto() {
+  if (Progress::Rated()) return;
+  if (!timerWorks) ResetTimer();
+  CheckTimer();
+}
+
+void RateMenu::ResetTimer() {
+  timerWorks = true;
+  startTime = DateTime::Now().AddMinutes(minutesBeforeAutoShow * countOfShows);
+  countOfShows += 1;
+}
+
+void RateMenu::CheckTimer() {
+  if (startTime.SecondsSince(DateTime::Now()) <= 0.0) {
+    SetFrozen(true);
+    Show();
+    EventLog::Emit("rate_dialog", {{"shown", "auto"}, {"count", countOfShows}});
+    ResetTimer();
+  } else {
+    timerWorks = true;
+  }
+}
+
+void RateMenu::BT_OK() {
+  if (LinksManager* links = LinksManager::instance.get()) links->RateIt();
+  BT_Close();
+  goToRateIt = true;
+}
+
+void RateMenu::BT_Close() {
+  goToRateIt = false;
+  flow::Click();
+  dialogs::CloseAnimated(*this);
+  SetFrozen(false);
+}
+
+void RateMenu::a_Hide() { Hide(); }
+
+void RateMenu::OnDisable() {
+  // However the panel goes, it never leaves the game frozen behind it.
+  SetFrozen(false);
+}
+
+void RateMenu::ApplicationPaused(bool paused) {
+  if (paused) {
+    Prefs::SetString("rateTime", goToRateIt ? DateTime::Now().ToString() : std::string());
+    return;
+  }
+  if (!goToRateIt) return;
+  goToRateIt = false;
+  const std::string stored = Prefs::GetString("rateTime");
+  if (stored.empty()) return;
+  const std::optional<DateTime> left = DateTime::Parse(stored);
+  if (left && DateTime::Now().SecondsSince(*left) > kRatedAfterSeconds) {
+    Progress::SetRated(true);
+    EventLog::Emit("rate_dialog", {{"rated", true}});
+  }
+}
+
+}  // namespace hs
