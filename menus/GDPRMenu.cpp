@@ -1,6 +1,5 @@
 #include "menus/GDPRMenu.h"
 
-#include "audio/SoundFXChannel.h"
 #include "audio/SoundManager.h"
 #include "core/FlowAudio.h"
 #include "menus/SmallDialogs.h"
@@ -35,7 +34,8 @@ void GDPRMenu::BT_Ok() {
   Prefs::SetInt("gdpr", 1);
   dialogs::CloseAnimated(*this);
   flow::Click();
-  SoundManager::PlaySfx("MoveOut", 0.5f, "sound", false, static_cast<int>(SoundFXChannel::Second));
+  // PlaySfx numbers the channels from 1: 2 is Second.
+  SoundManager::PlaySfx("MoveOut", 0.5f, "sound", false, 2);
 }
 
 void GDPRMenu::BT_Terms() {
