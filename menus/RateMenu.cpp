@@ -4,9 +4,12 @@
 #include "core/Progress.h"
 #include "menus/SmallDialogs.h"
 #include "platform/engine/EventLog.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/storage/PrefStore.h"
 #include "services/LinksManager.h"
+
+#include <cmath>
 
 namespace hs {
 
@@ -39,7 +42,14 @@ void RateMenu::ShowAuto() {
 
 void RateMenu::ResetTimer() {
   timerWorks = true;
-  startTime = DateTime::Now().AddMinutes(minutesBeforeAutoShow * countOfShows);
+  // Scene data: a wait that is not a positive number of minutes would ask at every level start.
+  double minutes = minutesBeforeAutoShow;
+  if (!(std::isfinite(minutes) && minutes > 0.0)) {
+    LogError("RATE", Cat("minutesBeforeAutoShow ", minutes, " is not a positive number; waiting ",
+                         kDefaultMinutes, " minutes"));
+    minutes = minutesBeforeAutoShow = kDefaultMinutes;
+  }
+  startTime = DateTime::Now().AddMinutes(minutes * countOfShows);
   countOfShows += 1;
 }
 

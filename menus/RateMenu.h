@@ -21,8 +21,11 @@ class RateMenu final : public Menu, public AutoRateDialog {
   /// Seconds away in the store after which the player counts as having rated.
   static constexpr double kRatedAfterSeconds = 10.0;
 
-  /// Base interval of the automatic dialog, minutes (scene data).
-  double minutesBeforeAutoShow = 3.0;
+  /// The base interval when scene data gives none that makes sense.
+  static constexpr double kDefaultMinutes = 3.0;
+
+  /// Base interval of the automatic dialog, minutes (scene data; positive).
+  double minutesBeforeAutoShow = kDefaultMinutes;
   /// The moment from which the dialog is due.
   DateTime startTime;
   /// The timer was started in this run.

@@ -15,6 +15,7 @@
 #include "platform/ui/Text.h"
 #include "tests/menus/DialogGame.h"
 
+#include <cmath>
 #include <ostream>
 
 namespace hs::test {
@@ -103,6 +104,29 @@ TEST_F(RateTest, ClosingRunsTheGameAtNormalSpeedWhateverCameBefore) {
   EXPECT_EQ(Time::timeScale(), 1.0f);
   game.Run(kCloseSeconds);
   EXPECT_FALSE(rate_->onScene);
+}
+
+TEST_F(RateTest, AWaitThatIsNoPositiveNumberFallsBackToThreeMinutes) {
+  for (double minutes : {0.0, -5.0, std::nan("")}) {
+    rate_->minutesBeforeAutoShow = minutes;
+    rate_->timerWorks = false;
+    rate_->countOfShows = 1;
+    LevelStartsAt(0);
+    EXPECT_FALSE(rate_->onScene) << minutes;
+    EXPECT_DOUBLE_EQ(rate_->startTime.SecondsSince(start_), 3 * 60.0) << minutes;
+  }
+  EXPECT_EQ(capture.Lines("RATE:").size(), 3u);
+}
+
+TEST_F(RateTest, AStoredMomentThatIsNoDateNeverCountsAsRated) {
+  LevelStartsAt(0);
+  LevelStartsAt(3);
+  ASSERT_TRUE(game.Click("Canvas/RateMenu/Panel/OK"));
+  game.engine().SetApplicationPaused(true);
+  Prefs::SetString("rateTime", "the day after tomorrow");
+  At(3 * 60.0 + 65.0);
+  game.engine().SetApplicationPaused(false);
+  EXPECT_FALSE(Progress::Rated());
 }
 
 struct StoreVisit {
