@@ -26,10 +26,13 @@ void GDPRMenu::Show() {
     return;
   }
   Prefs::SetInt("bootup_promo", 0);
+  closing_ = false;
   Menu::Show();
 }
 
 void GDPRMenu::BT_Ok() {
+  if (closing_) return;  // one answer, one sound, however fast the second press
+  closing_ = true;
   PlatformServices::Of(engine()).ads().SetHasUserConsent(true);
   Prefs::SetInt("gdpr", 1);
   dialogs::CloseAnimated(*this);

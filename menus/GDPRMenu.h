@@ -19,6 +19,9 @@ class GDPRMenu final : public Menu {
   void BT_Terms();
   /// Button: click; the privacy page.
   void BT_Privacy();
+
+ private:
+  bool closing_ = false;
 };
 
 }  // namespace hs

@@ -32,7 +32,10 @@ void RateMenu::SetFrozen(bool frozen) {
   Time::SetTimeScale(frozen ? 0.0f : 1.0f);
 }
 
-void RateMenu::Show() { Menu::Show(); }
+void RateMenu::Show() {
+  closing_ = false;
+  Menu::Show();
+}
 
 void RateMenu::ShowAuto() {
   if (Progress::Rated()) return;
@@ -65,12 +68,15 @@ void RateMenu::CheckTimer() {
 }
 
 void RateMenu::BT_OK() {
+  if (closing_) return;  // a second press while the dialog leaves must not open the store twice
   if (LinksManager* links = LinksManager::instance.get()) links->RateIt();
   BT_Close();
   goToRateIt = true;
 }
 
 void RateMenu::BT_Close() {
+  if (closing_) return;
+  closing_ = true;
   goToRateIt = false;
   flow::Click();
   dialogs::CloseAnimated(*this);

@@ -60,6 +60,8 @@ class RateMenu final : public Menu, public AutoRateDialog {
   /// The dialog's one hold on game time.
   void SetFrozen(bool frozen);
   bool frozen_ = false;
+  /// The closing animation runs; the buttons do nothing more.
+  bool closing_ = false;
 };
 
 }  // namespace hs

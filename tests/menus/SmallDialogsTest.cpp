@@ -33,6 +33,7 @@ TEST_F(DialogsTest, ConsentShowsOnTheFirstMainMenuUntilAccepted) {
   EXPECT_FALSE(game.ads().userConsent);
 
   ASSERT_TRUE(game.Click("Canvas/GDPRMenu/Panel/OK"));
+  game.Click("Canvas/GDPRMenu/Panel/OK");  // a fast second press while it leaves
   EXPECT_EQ(Prefs::GetInt("gdpr"), 1);
   EXPECT_TRUE(game.ads().userConsent);
   std::vector<std::string> moveOut;
@@ -142,6 +143,7 @@ TEST_P(RateVisitTest, OkSendsThePlayerToTheStoreAndALongVisitCountsAsRated) {
   LevelStartsAt(3);
   ASSERT_TRUE(rate_->onScene);
   ASSERT_TRUE(game.Click("Canvas/RateMenu/Panel/OK"));
+  game.Click("Canvas/RateMenu/Panel/OK");  // a fast second press opens nothing more
   const auto urls = capture.recorder().OfKind("url");
   ASSERT_EQ(urls.size(), 1u);
   EXPECT_EQ(urls[0]["url"], "https://play.google.com/store/apps/details?id=org.heartstrings.game");
