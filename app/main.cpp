@@ -2,7 +2,7 @@
 // bots, screenshots); see docs/command-line.md.
 #include "app/Options.h"
 #include "app/PrefsCommand.h"
-#include "core/GameRegistry.h"
+#include "app/GameRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/EventLog.h"
 #include "platform/engine/Log.h"

@@ -85,10 +85,15 @@ class SoundManager final : public Component {
   void Pause(bool value);
   /// Drops every effect of the three lists at once (before a scene change).
   void ClearSounds();
-  void MuteMusic();
-  void UnMuteMusic();
-  void MuteSFX();
-  void UnMuteSFX();
+  /// The two stored switches.
+  enum class MuteSwitch { Music, Effects };
+  /// Turns one switch: its flag, its stored key (1 while muted), its mixer level and one "mute"
+  /// event. The four names below are what buttons and scene data call.
+  void SetMute(MuteSwitch which, bool muted);
+  void MuteMusic() { SetMute(MuteSwitch::Music, true); }
+  void UnMuteMusic() { SetMute(MuteSwitch::Music, false); }
+  void MuteSFX() { SetMute(MuteSwitch::Effects, true); }
+  void UnMuteSFX() { SetMute(MuteSwitch::Effects, false); }
   /// The clip of the library with exactly this name; nullptr when none.
   std::shared_ptr<AudioClip> GetClip(const std::string& name) const;
 

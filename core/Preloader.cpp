@@ -4,6 +4,7 @@
 #include "core/GameManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Scene.h"
 #include "platform/os/Screen.h"
 #include "platform/ui/Text.h"

@@ -5,6 +5,7 @@
 #include "core/MenuManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Scene.h"
 
 namespace hs {
@@ -14,6 +15,7 @@ void TitleMenu::Reflect(TypeBuilder<TitleMenu>& t) {
   t.Field("contentScene", &TitleMenu::contentScene);
   t.Method("BT_Play", &TitleMenu::BT_Play);
   t.Method("Sh_BT_Play", &TitleMenu::Sh_BT_Play);
+  t.Method("ChangeGameName", &TitleMenu::ChangeGameName);
 }
 
 void TitleMenu::Show() {

@@ -3,6 +3,7 @@
 #include "platform/engine/EventLog.h"
 #include "platform/engine/JsonReader.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 #include "platform/os/Application.h"
 #include "platform/storage/PrefStore.h"
 #include "platform/storage/TextResources.h"

@@ -5,6 +5,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Settings.h"
 #include "platform/ui/Text.h"
+#include "platform/engine/Registry.h"
 
 #include <cmath>
 

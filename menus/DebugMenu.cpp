@@ -8,6 +8,7 @@
 #include "platform/storage/PrefStore.h"
 #include "platform/ui/CanvasGroup.h"
 #include "services/AdsManager.h"
+#include "platform/engine/Registry.h"
 
 namespace hs {
 

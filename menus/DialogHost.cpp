@@ -6,6 +6,7 @@
 #include "menus/SmallDialogs.h"
 #include "platform/engine/EventLog.h"
 #include "platform/input/Input.h"
+#include "platform/engine/Registry.h"
 
 #include <array>
 #include <limits>

@@ -7,7 +7,6 @@
 #pragma once
 
 #include "platform/engine/Component.h"
-#include "platform/engine/Registry.h"
 
 #include <map>
 

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Time.h"
 #include "platform/ui/Text.h"
+#include "platform/engine/Registry.h"
 
 #include <cmath>
 #include <string>

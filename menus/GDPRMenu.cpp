@@ -8,6 +8,7 @@
 #include "platform/services/RewardedAds.h"
 #include "platform/storage/PrefStore.h"
 #include "services/LinksManager.h"
+#include "platform/engine/Registry.h"
 
 namespace hs {
 

@@ -3,6 +3,7 @@
 #include "core/FlowAudio.h"
 #include "core/GameManager.h"
 #include "menus/SmallDialogs.h"
+#include "platform/engine/Registry.h"
 
 namespace hs {
 

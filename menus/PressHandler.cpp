@@ -1,4 +1,5 @@
 #include "menus/PressHandler.h"
+#include "platform/engine/Registry.h"
 
 namespace hs {
 

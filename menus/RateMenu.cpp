@@ -8,6 +8,7 @@
 #include "platform/engine/Time.h"
 #include "platform/storage/PrefStore.h"
 #include "services/LinksManager.h"
+#include "platform/engine/Registry.h"
 
 #include <cmath>
 

@@ -6,6 +6,7 @@
 #include "menus/SmallDialogs.h"
 #include "platform/engine/Engine.h"
 #include "services/LinksManager.h"
+#include "platform/engine/Registry.h"
 
 namespace hs {
 

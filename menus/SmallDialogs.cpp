@@ -2,6 +2,7 @@
 
 #include "core/AnimatorCalls.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 
 namespace hs::dialogs {
 

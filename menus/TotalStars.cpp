@@ -2,6 +2,7 @@
 
 #include "core/Progress.h"
 #include "platform/ui/Text.h"
+#include "platform/engine/Registry.h"
 
 #include <string>
 

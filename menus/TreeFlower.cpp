@@ -3,6 +3,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/storage/PrefStore.h"
+#include "platform/engine/Registry.h"
 
 namespace hs {
 

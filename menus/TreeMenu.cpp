@@ -7,6 +7,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/storage/PrefStore.h"
+#include "platform/engine/Registry.h"
 
 namespace hs {
 

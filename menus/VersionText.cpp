@@ -3,6 +3,7 @@
 #include "core/GameManager.h"
 #include "localisation/LocalisationManager.h"
 #include "platform/ui/Text.h"
+#include "platform/engine/Registry.h"
 
 namespace hs {
 

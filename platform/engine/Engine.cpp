@@ -26,6 +26,9 @@ struct Engine::RoutineSlot {
   detail::WaitKind kind = detail::WaitKind::NextFrame;
   double until = 0.0;
   std::function<bool()> condition;
+  /// Conditions of waits built but not yet suspended on, by ticket.
+  std::vector<std::pair<unsigned long long, std::function<bool()>>> heldConditions;
+  unsigned long long nextTicket = 1;
   long long setFrame = 0;
   long long setFixedStep = 0;
   bool waitSet = false;
@@ -60,23 +63,23 @@ void detail::SetWait(std::coroutine_handle<> leaf, WaitKind kind, double seconds
   if (e) e->SetRoutineWait(leaf, static_cast<int>(kind), seconds, std::move(condition));
 }
 
-namespace {
-std::function<bool()>& Stash() {
-  static std::function<bool()> stash;
-  return stash;
+unsigned long long detail::HoldCondition(std::function<bool()> condition) {
+  Engine* e = Engine::Current();
+  assert(e && "a routine wait outside the engine");
+  return e ? e->HoldCondition(std::move(condition)) : 0;
 }
-}  // namespace
 
-void detail::StashCondition(std::function<bool()> condition) { Stash() = std::move(condition); }
+bool detail::HeldConditionHolds(unsigned long long ticket) {
+  Engine* e = Engine::Current();
+  return !e || e->HeldConditionHolds(ticket);
+}
 
-bool detail::StashedConditionHolds() { return !Stash() || Stash()(); }
+void detail::WaitForHeldCondition(std::coroutine_handle<> leaf, unsigned long long ticket) {
+  if (Engine* e = Engine::Current()) e->WaitForHeldCondition(leaf, ticket);
+}
 
-void detail::DropStashedCondition() { Stash() = nullptr; }
-
-void detail::WaitForStashedCondition(std::coroutine_handle<> leaf) {
-  std::function<bool()> condition = std::move(Stash());
-  Stash() = nullptr;
-  SetWait(leaf, WaitKind::Condition, 0, std::move(condition));
+void detail::DropHeldCondition(unsigned long long ticket) {
+  if (Engine* e = Engine::Current()) e->DropHeldCondition(ticket);
 }
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed) {
@@ -268,6 +271,47 @@ void Engine::ResumeSlot(RoutineSlot* s) {
   } else if (!s->waitSet) {
     s->kind = detail::WaitKind::NextFrame;
     s->setFrame = time_.frameCount;
+  }
+}
+
+unsigned long long Engine::HoldCondition(std::function<bool()> condition) {
+  RoutineSlot* s = runningRoutine_;
+  if (!s) {
+    LogError("ENGINE", "a condition wait was built outside a running routine; it holds at once");
+    return 0;
+  }
+  const unsigned long long ticket = s->nextTicket++;
+  s->heldConditions.emplace_back(ticket, std::move(condition));
+  return ticket;
+}
+
+bool Engine::HeldConditionHolds(unsigned long long ticket) const {
+  if (const RoutineSlot* s = runningRoutine_) {
+    for (const auto& [t, condition] : s->heldConditions) {
+      if (t == ticket) return !condition || condition();
+    }
+  }
+  return true;
+}
+
+void Engine::WaitForHeldCondition(std::coroutine_handle<> leaf, unsigned long long ticket) {
+  std::function<bool()> condition;
+  if (RoutineSlot* s = runningRoutine_) {
+    auto& held = s->heldConditions;
+    for (auto it = held.begin(); it != held.end(); ++it) {
+      if (it->first == ticket) {
+        condition = std::move(it->second);
+        held.erase(it);
+        break;
+      }
+    }
+  }
+  SetRoutineWait(leaf, static_cast<int>(detail::WaitKind::Condition), 0, std::move(condition));
+}
+
+void Engine::DropHeldCondition(unsigned long long ticket) {
+  if (RoutineSlot* s = runningRoutine_) {
+    std::erase_if(s->heldConditions, [ticket](const auto& h) { return h.first == ticket; });
   }
 }
 

@@ -11,8 +11,8 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
-#include "platform/engine/Registry.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/Template.h"
 #include "platform/engine/Time.h"
 
 #include <functional>
@@ -21,6 +21,10 @@
 #include <vector>
 
 namespace hs {
+
+class ComponentRegistry;
+/// The registry of every component type (platform/engine/Registry.h).
+ComponentRegistry& Registry();
 
 /// A subsystem the engine drives at the frame's fixed points. Every hook is optional.
 class EngineSystem {
@@ -162,6 +166,12 @@ class Engine final {
   void CancelDelayedCalls(const Component* owner, const std::string* key);
   bool HasDelayedCall(const Component* owner, const std::string& key) const;
   void SetRoutineWait(std::coroutine_handle<> leaf, int kind, double seconds, std::function<bool()> condition);
+  /// Condition waits (Routine.h): the running routine keeps each condition under a ticket until
+  /// it suspends on it, so nothing is shared between waits or routines.
+  unsigned long long HoldCondition(std::function<bool()> condition);
+  bool HeldConditionHolds(unsigned long long ticket) const;
+  void WaitForHeldCondition(std::coroutine_handle<> leaf, unsigned long long ticket);
+  void DropHeldCondition(unsigned long long ticket);
   void ComponentWillDie(Component* c);
   /// Calls OnDisable/OnDestroy and frees an object tree now (scene unload, end-of-frame destroy).
   void DestroyImmediate(GameObject* object);

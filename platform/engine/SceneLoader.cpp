@@ -439,6 +439,22 @@ std::optional<Json> SceneLoader::ReadScene(const Engine& engine, const std::stri
   }
 }
 
+std::optional<Json> SceneLoader::ReadPrefab(const Engine& engine, const std::string& name, std::string* error) {
+  Engine& e = const_cast<Engine&>(engine);
+  const std::string rel = "prefabs/" + name + ".json";
+  try {
+    Expander expander(e);
+    long long objects = 0;
+    return *expander.Prefab(name, 0, DisplayPath(engine, rel), "", &objects);
+  } catch (const LoadError& err) {
+    if (error) *error = err.what();
+    return std::nullopt;
+  } catch (const Json::exception& err) {
+    if (error) *error = Cat(DisplayPath(engine, rel), ": unexpected JSON (", err.what(), ")");
+    return std::nullopt;
+  }
+}
+
 bool SceneLoader::BuildScene(Engine& engine, Scene& scene, const std::string& name) {
   std::string error;
   auto data = ReadScene(engine, name, &error);

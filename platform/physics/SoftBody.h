@@ -7,7 +7,6 @@
 #pragma once
 
 #include "platform/engine/Component.h"
-#include "platform/engine/Registry.h"
 #include "platform/engine/RingSource.h"
 #include "platform/physics/PhysicsMember.h"
 

@@ -1,6 +1,9 @@
 #include "platform/render/LineRenderer.h"
 
+#include "platform/engine/Registry.h"
 #include "platform/render/RenderDevice.h"
+
+#include <SDL.h>
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,13 @@
 #include "platform/render/ParticleSystem.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/Time.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/RenderSystem.h"
+
+#include <SDL.h>
 
 #include <algorithm>
 #include <cmath>

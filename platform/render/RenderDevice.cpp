@@ -1,5 +1,7 @@
 #include "platform/render/RenderDevice.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 

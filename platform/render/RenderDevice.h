@@ -6,10 +6,15 @@
 #include "platform/engine/Math.h"
 #include "platform/render/ArtCache.h"
 
-#include <SDL.h>
-
 #include <string>
 #include <vector>
+
+// SDL's types by name only: the game's headers reach this one (through the interface's
+// graphics), and SDL's header stays with the sources that draw.
+struct SDL_Color;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Vertex;
 
 namespace hs {
 

@@ -1,8 +1,11 @@
 #include "platform/render/SoftSpriteRenderer.h"
 
+#include "platform/engine/Registry.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/SpriteRenderer.h"
+
+#include <SDL.h>
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,10 @@
 #include "platform/render/SpriteRenderer.h"
 
+#include "platform/engine/Registry.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/RenderSystem.h"
+
+#include <SDL.h>
 
 #include <algorithm>
 

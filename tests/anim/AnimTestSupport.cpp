@@ -3,6 +3,7 @@
 #include "platform/PlatformRegistry.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 
 namespace hs::test {
 

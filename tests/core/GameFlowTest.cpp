@@ -5,6 +5,7 @@
 #include "core/Progress.h"
 #include "core/Shutter.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
 #include "platform/os/Application.h"

@@ -1,7 +1,7 @@
 // The game's own data from the first scene on: the splash, the main scene, the main menu with
 // the shutter opening, the first-run save data, and the play button into the first level.
 #include "core/GameManager.h"
-#include "core/GameRegistry.h"
+#include "app/GameRegistry.h"
 #include "core/MenuManager.h"
 #include "core/Shutter.h"
 #include "platform/engine/Engine.h"
@@ -9,6 +9,7 @@
 #include "platform/engine/Systems.h"
 #include "platform/storage/PrefStore.h"
 #include "platform/ui/UiSystem.h"
+#include "tests/TempDir.h"
 #include "tests/core/CoreTestSupport.h"
 
 #include "level/Universe.h"
@@ -17,7 +18,6 @@
 #include "platform/ui/RectTransform.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -140,7 +140,8 @@ TEST_F(StartUpTest, ALossInTheFullGameRestartsTheLevelBehindTheShutter) {
   ASSERT_TRUE(ui->ClickObject("Canvas/MainMenu/Play"));
   run.engine().RunSeconds(2.0);
   ASSERT_TRUE(Universe::instance);
-  const Universe* first = Universe::instance.get();
+  // A reference, not an address: the fresh controller may be allocated where the first one was.
+  const Ref<Universe> first = Universe::instance.get();
   capture.recorder().Clear();
   Universe::instance->isLose = true;  // what the burst of a popped blob does
   run.engine().RunSeconds(2.0);
@@ -155,7 +156,7 @@ TEST_F(StartUpTest, ALossInTheFullGameRestartsTheLevelBehindTheShutter) {
   EXPECT_GT(reloaded, unloaded) << "and comes back fresh";
   EXPECT_GT(Index(r, "shutter", "state", "open"), reloaded);
   ASSERT_TRUE(Universe::instance);
-  EXPECT_NE(Universe::instance.get(), first);
+  EXPECT_FALSE(first) << "the first level's controller is gone";
   EXPECT_FALSE(Universe::instance->isLose);
   EXPECT_EQ(GameManager::instance->countOfRestarts, 1);
 }
@@ -206,25 +207,8 @@ TEST_F(StartUpTest, TheTitlePictureLeavesThePlayLabelClear) {
   EXPECT_GT(pictures, 0);
 }
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "hs-core-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 TEST(FirstRunTest, OnlyTheFirstRunWritesTheLevelKeys) {
-  TempFolder folder;
+  TempDir folder("core");
   for (int runNumber = 1; runNumber <= 2; ++runNumber) {
     SCOPED_TRACE(runNumber);
     SqlitePrefStore store(folder.path());

@@ -4,6 +4,7 @@
 #include "platform/engine/Log.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
+#include "tests/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -13,20 +14,12 @@
 namespace hs::test {
 namespace {
 
-namespace fs = std::filesystem;
-
 class ReplayTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    SetLogToStderr(false);
-    dir = fs::temp_directory_path() / Cat("hs-replay-", ::testing::UnitTest::GetInstance()->random_seed(),
-                                          "-", reinterpret_cast<uintptr_t>(this));
-    fs::create_directories(dir);
-  }
+  void SetUp() override { SetLogToStderr(false); }
   void TearDown() override {
     input.reset();
     engine.reset();
-    fs::remove_all(dir);
     SetLogToStderr(true);
   }
   // Starts an engine that plays `text` as its replay file.
@@ -47,7 +40,7 @@ class ReplayTest : public ::testing::Test {
     }
     return out;
   }
-  fs::path dir;
+  TempDir dir{"replay"};
   EventRecorder rec;
   std::unique_ptr<Engine> engine;
   std::unique_ptr<InputSystem> input;

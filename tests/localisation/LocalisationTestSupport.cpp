@@ -1,6 +1,6 @@
 #include "tests/localisation/LocalisationTestSupport.h"
 
-#include "core/GameRegistry.h"
+#include "app/GameRegistry.h"
 #include "localisation/LocalisedText.h"
 #include "platform/PlatformRegistry.h"
 #include "platform/engine/Log.h"

@@ -1,6 +1,6 @@
 #include "tests/menus/DialogGame.h"
 
-#include "core/GameRegistry.h"
+#include "app/GameRegistry.h"
 #include "level/Universe.h"
 #include "platform/engine/GameObject.h"
 #include "platform/input/Input.h"

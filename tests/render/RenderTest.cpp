@@ -1,5 +1,6 @@
 // The renderer, driven headless: where sprites, polylines, meshes and particles land in the
 // picture, how cameras clear and cull, bad art, screenshots, letterboxing and resolution.
+#include "tests/TempDir.h"
 #include "tests/render/RenderTestSupport.h"
 
 #include "platform/engine/EventLog.h"
@@ -407,8 +408,7 @@ TEST(Render, SetResolutionLowersThePicture) {
 }
 
 TEST(Render, ScreenshotAtATimeAndAtShutdown) {
-  const auto dir = std::filesystem::temp_directory_path() / ("hs_shots_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const TempDir dir("shots");
   struct Case {
     double at;
     int frames;
@@ -441,7 +441,6 @@ TEST(Render, ScreenshotAtATimeAndAtShutdown) {
     EXPECT_EQ(r > 200 && g < 50, c.red) << int(r) << "," << int(g) << "," << int(b);
     SDL_FreeSurface(png);
   }
-  std::filesystem::remove_all(dir);
 }
 
 TEST(Render, NullBackEndStillAnswersScreenQuestions) {

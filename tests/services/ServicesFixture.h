@@ -2,7 +2,7 @@
 // replaced by the scriptable fake, and the log lines and events the test caused.
 #pragma once
 
-#include "core/GameRegistry.h"
+#include "app/GameRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/EventLog.h"
 #include "platform/engine/Log.h"

@@ -1,6 +1,6 @@
 #include "tools/hs-level/LevelSim.h"
 
-#include "core/GameRegistry.h"
+#include "app/GameRegistry.h"
 #include "level/Chain.h"
 #include "level/Flower.h"
 #include "level/RopeCreator.h"

@@ -1,6 +1,6 @@
 #include "tools/hs-level/Validate.h"
 
-#include "core/GameRegistry.h"
+#include "app/GameRegistry.h"
 #include "level/Blob.h"
 #include "level/Flower.h"
 #include "level/InputManager.h"

@@ -3,7 +3,7 @@
 //   hs-level solve LEVEL [--json] [--replay FILE]   searches cuts for the best win
 //   hs-level render LEVEL out.png     a picture of the level at its start
 //   hs-level try LEVEL ROPE@T …       plays one plan of cuts and lists what happened
-#include "core/GameRegistry.h"
+#include "app/GameRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/EventLog.h"
 #include "platform/engine/Log.h"

@@ -1,4 +1,5 @@
-#include "core/GameRegistry.h"
+#include "app/GameRegistry.h"
+
 #include "menus/CreditsMenu.h"
 #include "menus/DebugMenu.h"
 #include "menus/DialogHost.h"
