@@ -255,6 +255,11 @@ void SoundManager::StopAllFX() {
 }
 
 void SoundManager::Pause(bool value) {
+  pauseRequested_ = value;
+  ApplyPause(value || silencedByFreeze_);
+}
+
+void SoundManager::ApplyPause(bool value) {
   for (AudioSource* out : {musicAudioOut.get(), ambientAudioOut.get()}) {
     if (!out) continue;
     if (value) {
@@ -299,6 +304,15 @@ void SoundManager::SetMute(MuteSwitch which, bool muted) {
 
 void SoundManager::Update() {
   if (instance.get() != this) return;
+  // A frozen game that goes quiet (minimised, a video) holds everything that plays, including
+  // what starts while it is frozen; the caller's own Pause stays as it asked when the freeze ends.
+  const bool silenced = engine().freeze().soundPaused();
+  if (silenced != silencedByFreeze_) {
+    silencedByFreeze_ = silenced;
+    ApplyPause(silenced || pauseRequested_);
+  } else if (silenced) {
+    ApplyPause(true);
+  }
   CheckList(soundClips_ch1);
   CheckList(soundClips_ch2);
   CheckList(soundClips_ch3);

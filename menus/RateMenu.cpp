@@ -5,7 +5,8 @@
 #include "menus/SmallDialogs.h"
 #include "platform/engine/EventLog.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Time.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Freeze.h"
 #include "platform/storage/PrefStore.h"
 #include "services/LinksManager.h"
 #include "platform/engine/Registry.h"
@@ -29,8 +30,9 @@ void RateMenu::Reflect(TypeBuilder<RateMenu>& t) {
 void RateMenu::SetFrozen(bool frozen) {
   if (frozen_ == frozen) return;
   frozen_ = frozen;
-  // Closing the dialog gives the game its normal speed back.
-  Time::SetTimeScale(frozen ? 0.0f : 1.0f);
+  // Closing gives the game its normal speed back, unless something else (a video, a minimised
+  // window) still holds it.
+  engine().freeze().Set(FreezeReason::RateDialog, frozen);
 }
 
 void RateMenu::Show() {

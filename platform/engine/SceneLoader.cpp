@@ -3,6 +3,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/EventLog.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/ProcessState.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Settings.h"
@@ -83,6 +84,8 @@ struct PrefabCache {
 };
 PrefabCache& Cache() {
   static PrefabCache c;
+  static const bool reset = ResetWhenEnginesEnd([] { Cache() = PrefabCache(); });
+  (void)reset;
   return c;
 }
 

@@ -31,7 +31,6 @@ void RegisterPhysicsComponents() {
   r.Register<SpringJoint2D>("SpringJoint2D");
   r.Register<SoftBody>("SoftBody");
   SystemFactories::Add("physics", 200, [](Engine& engine) { return std::make_unique<PhysicsWorld>(engine); });
-  SystemFactories::Add("physics poses", 950, [](Engine&) { return std::make_unique<PhysicsPoseRestorer>(); });
 }
 
 }  // namespace hs

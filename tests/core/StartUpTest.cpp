@@ -29,14 +29,8 @@ namespace {
 class GameRun {
  public:
   GameRun() : engine_(Config()) {
-    systems_ = SystemFactories::CreateAll(engine_);
+    SystemFactories::CreateAll(engine_);
     engine_.scenes().LoadScene("Preloader", LoadSceneMode::Single);
-  }
-  ~GameRun() {
-    // As the program does: systems shut down and leave before the engine goes.
-    for (auto& s : systems_) s->Shutdown(engine_);
-    for (auto& s : systems_) engine_.RemoveSystem(s.get());
-    systems_.clear();
   }
   GameRun(const GameRun&) = delete;
   GameRun& operator=(const GameRun&) = delete;
@@ -51,7 +45,6 @@ class GameRun {
     return c;
   }
   Engine engine_;
-  std::vector<std::unique_ptr<EngineSystem>> systems_;
 };
 
 /// Position of the first event of `kind` whose `field` is `value`; -1 when there is none.

@@ -18,7 +18,7 @@ class ReplayTest : public ::testing::Test {
  protected:
   void SetUp() override { SetLogToStderr(false); }
   void TearDown() override {
-    input.reset();
+    input = nullptr;
     engine.reset();
     SetLogToStderr(true);
   }
@@ -30,7 +30,7 @@ class ReplayTest : public ::testing::Test {
     c.loadSettings = false;
     c.replayFile = file;
     engine = std::make_unique<Engine>(c);
-    input = std::make_unique<InputSystem>(*engine);
+    input = &engine->AddSystem(std::make_unique<InputSystem>(*engine));
   }
   std::vector<std::string> InputLines() const {
     std::vector<std::string> out;
@@ -43,7 +43,7 @@ class ReplayTest : public ::testing::Test {
   TempDir dir{"replay"};
   EventRecorder rec;
   std::unique_ptr<Engine> engine;
-  std::unique_ptr<InputSystem> input;
+  InputSystem* input = nullptr;  // the engine owns it
 };
 
 TEST_F(ReplayTest, ScreenSwipeIsATouchMovedEvenlyOverItsTimeByGameTime) {
@@ -108,7 +108,9 @@ TEST_F(ReplayTest, KeysPausesAndClicksOnTheirClocks) {
   });
   int keyFrames = 0, pausedFrames = 0;
   engine->RunSeconds(0.11);
-  engine->time().timeScale = 0.0f;  // the game is frozen: game-clock entries wait, real-clock ones do not
+  // A pause menu freezes the game: game-clock entries wait, real-clock ones do not, and the
+  // replayed pause and resume in between do not unfreeze it.
+  engine->freeze().Hold(FreezeReason::PauseMenu);
   for (int i = 0; i < 30; ++i) {
     engine->Tick();
     keyFrames += Input::GetKeyDown("R");
@@ -119,7 +121,8 @@ TEST_F(ReplayTest, KeysPausesAndClicksOnTheirClocks) {
   EXPECT_GT(pausedFrames, 3) << "pause and resume use unscaled time";
   EXPECT_FALSE(engine->applicationPaused());
   EXPECT_EQ(InputLines(), (std::vector<std::string>{"INPUT: replay click \"Canvas/Pause/Resume\" failed"}));
-  engine->time().timeScale = 1.0f;
+  EXPECT_EQ(engine->time().timeScale, 0.0f);
+  engine->freeze().Release(FreezeReason::PauseMenu);
   Input::SetClickHandler(nullptr);
   engine->RunSeconds(0.1);
   EXPECT_EQ(InputLines().back(), "INPUT: replay click \"Canvas/Never\": no click handler is set");
@@ -175,7 +178,7 @@ TEST_F(ReplayTest, MalformedReplayLogsOneLineAndPlaysNothing) {
     engine->RunSeconds(0.2);
     EXPECT_TRUE(rec.OfKind("input").empty());
     EXPECT_FALSE(Input::GetKey("R"));
-    input.reset();
+    input = nullptr;
     engine.reset();
   }
   rec.Clear();
@@ -183,7 +186,7 @@ TEST_F(ReplayTest, MalformedReplayLogsOneLineAndPlaysNothing) {
   c.loadSettings = false;
   c.replayFile = (dir / "missing.json").string();
   engine = std::make_unique<Engine>(c);
-  input = std::make_unique<InputSystem>(*engine);
+  input = &engine->AddSystem(std::make_unique<InputSystem>(*engine));
   EXPECT_EQ(
       InputLines(),
       (std::vector<std::string>{Cat("INPUT: ", c.replayFile, ": file not found; the replay plays nothing")}));

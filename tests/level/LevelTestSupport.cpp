@@ -46,13 +46,10 @@ LevelEngine::LevelEngine(const std::string& dataDir, double frameSeconds)
     : engine_(LevelConfig(dataDir, frameSeconds)) {
   SetLogToStderr(false);
   Prefs::Install(&store_);
-  systems_ = SystemFactories::CreateAll(engine_);
+  SystemFactories::CreateAll(engine_);
 }
 
 LevelEngine::~LevelEngine() {
-  for (auto& s : systems_) s->Shutdown(engine_);
-  for (auto& s : systems_) engine_.RemoveSystem(s.get());
-  systems_.clear();
   Prefs::Install(nullptr);
   SetLogToStderr(true);
 }

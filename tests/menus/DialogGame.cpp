@@ -19,19 +19,14 @@ EngineConfig DialogGame::Config(const std::string& replayFile) {
 }
 
 DialogGame::DialogGame(const std::string& replayFile) : engine_(Config(replayFile)) {
-  systems_ = SystemFactories::CreateAll(engine_);
+  SystemFactories::CreateAll(engine_);
   auto fake = std::make_unique<FakeRewardedAds>();
   ads_ = fake.get();
   PlatformServices::Of(engine_).SetAds(std::move(fake));
   engine_.scenes().LoadScene("Preloader", LoadSceneMode::Single);
 }
 
-DialogGame::~DialogGame() {
-  Input::ReleaseAll();
-  for (auto& s : systems_) s->Shutdown(engine_);
-  for (auto& s : systems_) engine_.RemoveSystem(s.get());
-  systems_.clear();
-}
+DialogGame::~DialogGame() { Input::ReleaseAll(); }
 
 void DialogGame::StartUp() {
   // The splash covers the screen for two seconds.

@@ -52,7 +52,6 @@ class DialogGame {
  private:
   static EngineConfig Config(const std::string& replayFile);
   Engine engine_;
-  std::vector<std::unique_ptr<EngineSystem>> systems_;
   FakeRewardedAds* ads_ = nullptr;
 };
 

@@ -8,6 +8,7 @@
 #include "menus/CreditsMenu.h"
 #include "menus/DialogHost.h"
 #include "menus/RateMenu.h"
+#include "platform/engine/Freeze.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/Time.h"
 #include "platform/os/DateTime.h"
@@ -96,15 +97,21 @@ TEST_F(RateTest, TheDialogComesWhenDueAndEachWaitIsLonger) {
   EXPECT_DOUBLE_EQ(rate_->startTime.SecondsSince(start_), (10 + 9) * 60.0);
 }
 
-TEST_F(RateTest, ClosingRunsTheGameAtNormalSpeedWhateverCameBefore) {
-  Time::SetTimeScale(0.5f);
+TEST_F(RateTest, ClosingLetsTimeRunOnlyWhenNothingElseHoldsIt) {
+  GameFreeze& freeze = game.engine().freeze();
   LevelStartsAt(0);
   LevelStartsAt(3);
   ASSERT_TRUE(rate_->onScene);
+  EXPECT_TRUE(freeze.holds(FreezeReason::RateDialog));
+  freeze.Hold(FreezeReason::RewardedVideo);
   ASSERT_TRUE(game.Click("Canvas/RateMenu/Panel/Later"));
-  EXPECT_EQ(Time::timeScale(), 1.0f);
+  EXPECT_FALSE(freeze.holds(FreezeReason::RateDialog));
+  EXPECT_EQ(Time::timeScale(), 0.0f) << "the video still holds the game";
   game.Run(kCloseSeconds);
-  EXPECT_FALSE(rate_->onScene);
+  EXPECT_FALSE(rate_->onScene) << "the dialog closes on real time";
+  freeze.Release(FreezeReason::RewardedVideo);
+  EXPECT_EQ(Time::timeScale(), GameManager::instance->normalTimeScale());
+  EXPECT_EQ(Time::timeScale(), 1.0f);
 }
 
 TEST_F(RateTest, AWaitThatIsNoPositiveNumberFallsBackToThreeMinutes) {

@@ -144,12 +144,10 @@ int Render(const std::vector<std::string>& args) {
   int status = 0;
   {
     hs::Engine engine(c);
-    auto systems = hs::SystemFactories::CreateAll(engine);
+    hs::SystemFactories::CreateAll(engine);
     auto op = engine.scenes().LoadScene(LevelName(args[0]), hs::LoadSceneMode::Single);
     engine.RunSeconds(at + 0.05);
     if (!op->succeeded()) status = 1;
-    for (auto& s : systems) s->Shutdown(engine);
-    for (auto& s : systems) engine.RemoveSystem(s.get());
   }
   hs::Prefs::Install(nullptr);
   if (status == 0 && !std::filesystem::exists(args[1])) {
