@@ -1,11 +1,14 @@
 #include "app/GameRegistry.h"
 
 #include "menus/CreditsMenu.h"
+#include "menus/CurrLevel.h"
 #include "menus/DebugMenu.h"
 #include "menus/DialogHost.h"
 #include "menus/FpsCounter.h"
 #include "menus/GDPRMenu.h"
+#include "menus/GameMenu.h"
 #include "menus/NoteMenu.h"
+#include "menus/PauseMenu.h"
 #include "menus/PressHandler.h"
 #include "menus/QuitMenu.h"
 #include "menus/RateMenu.h"
@@ -15,11 +18,16 @@
 #include "menus/TreeFlower.h"
 #include "menus/TreeMenu.h"
 #include "menus/VersionText.h"
+#include "menus/WinMenu.h"
 #include "platform/engine/Registry.h"
 
 namespace hs {
 
 void RegisterMenuComponents() {
+  Registry().Register<WinMenu>("WinMenu");
+  Registry().Register<GameMenu>("GameMenu");
+  Registry().Register<PauseMenu>("PauseMenu");
+  Registry().Register<CurrLevel>("CurrLevel");
   Registry().Register<TreeMenu>("TreeMenu");
   Registry().Register<TreeFlower>("TreeFlower");
   Registry().Register<NoteMenu>("NoteMenu");

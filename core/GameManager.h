@@ -132,6 +132,8 @@ class GameManager final : public Component {
   Routine ShowNoteLater();
   Routine NextStageLater();
   void RecoverFromFailedLoad(const std::string& scene);
+  /// The way back when there is no stage map: the main menu, with the shutter sure to open.
+  void ShowMainMenuOpeningTheShutter();
 };
 
 }  // namespace hs

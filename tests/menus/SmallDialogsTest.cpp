@@ -333,6 +333,25 @@ TEST_F(DialogsTest, EscInALevelNeverAsksToQuit) {
   EXPECT_FALSE(game.menus().quitMenu->onScene);
 }
 
+TEST_F(DialogsTest, EscOverALevelClosesTheNoteFirstThenPausesWithTheSoundSwitchAtHand) {
+  game.StartUpWithoutConsentDialog();
+  game.EnterLevel();
+  Menu& note = *game.menus().note2Menu;
+  Menu& pause = *game.menus().pauseMenu;
+  note.Show();
+  game.Run(0.3);
+  game.Press("Escape");
+  EXPECT_FALSE(pause.onScene) << "the note takes Esc";
+  game.Run(kCloseSeconds);
+  EXPECT_FALSE(note.onScene);
+  game.Press("Escape");
+  ASSERT_TRUE(pause.onScene);
+  ASSERT_TRUE(game.Click("Canvas/PauseMenu/Sound"));
+  EXPECT_TRUE(SoundManager::instance->musicMute);
+  EXPECT_EQ(Prefs::GetInt("music"), 1);
+  EXPECT_TRUE(game.Shown("Canvas/PauseMenu/Sound/Effects"));
+}
+
 TEST(DebugReplay, CreditsTappedTheCountThenLeftOpenStageOnesLevels) {
   ScopedPrefs prefs;
   FlowCapture capture;
