@@ -1,8 +1,23 @@
 #include "app/GameRegistry.h"
 
+#include "menus/CreditsMenu.h"
 #include "menus/CurrLevel.h"
+#include "menus/DebugMenu.h"
+#include "menus/DialogHost.h"
+#include "menus/FpsCounter.h"
+#include "menus/GDPRMenu.h"
 #include "menus/GameMenu.h"
+#include "menus/NoteMenu.h"
 #include "menus/PauseMenu.h"
+#include "menus/PressHandler.h"
+#include "menus/QuitMenu.h"
+#include "menus/RateMenu.h"
+#include "menus/SettingsMenu.h"
+#include "menus/TotalFlowers.h"
+#include "menus/TotalStars.h"
+#include "menus/TreeFlower.h"
+#include "menus/TreeMenu.h"
+#include "menus/VersionText.h"
 #include "menus/WinMenu.h"
 #include "platform/engine/Registry.h"
 
@@ -13,6 +28,21 @@ void RegisterMenuComponents() {
   Registry().Register<GameMenu>("GameMenu");
   Registry().Register<PauseMenu>("PauseMenu");
   Registry().Register<CurrLevel>("CurrLevel");
+  Registry().Register<TreeMenu>("TreeMenu");
+  Registry().Register<TreeFlower>("TreeFlower");
+  Registry().Register<NoteMenu>("NoteMenu");
+  Registry().Register<TotalFlowers>("TotalFlowers");
+  Registry().Register<TotalStars>("TotalStars");
+  Registry().Register<SettingsMenu>("SettingsMenu");
+  Registry().Register<CreditsMenu>("CreditsMenu");
+  Registry().Register<QuitMenu>("QuitMenu");
+  Registry().Register<RateMenu>("RateMenu");
+  Registry().Register<GDPRMenu>("GDPRMenu");
+  Registry().Register<DebugMenu>("DebugMenu");
+  Registry().Register<PressHandler>("PressHandler");
+  Registry().Register<VersionText>("VersionText");
+  Registry().Register<FpsCounter>("FpsCounter");
+  Registry().Register<DialogHost>("DialogHost");
 }
 
 }  // namespace hs

@@ -15,6 +15,7 @@ void TitleMenu::Reflect(TypeBuilder<TitleMenu>& t) {
   t.Field("contentScene", &TitleMenu::contentScene);
   t.Method("BT_Play", &TitleMenu::BT_Play);
   t.Method("Sh_BT_Play", &TitleMenu::Sh_BT_Play);
+  t.Method("ChangeGameName", &TitleMenu::ChangeGameName);
 }
 
 void TitleMenu::Show() {
@@ -24,6 +25,8 @@ void TitleMenu::Show() {
     scenes.LoadScene(contentScene, LoadSceneMode::Additive);
   if (GameManager* gm = GameManager::instance.get()) gm->activeScene = contentScene;
   MenuManager* menus = MenuManager::instance.get();
+  // The consent dialog asks on every visit until the player accepts.
+  if (Menu* gdpr = menus ? menus->gdprMenu.get() : nullptr) gdpr->Show();
   if (Shutter* shutter = menus ? menus->shutter.get() : nullptr) shutter->Hide({});
 }
 

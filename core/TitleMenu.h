@@ -25,6 +25,8 @@ class TitleMenu final : public Menu {
   void BT_Play();
   /// Behind the shutter: stage music, hide this menu, show the in-level menu, enter level 1 of stage 1.
   void Sh_BT_Play();
+  /// Receiver of the settings' language change; the title has nothing to redo.
+  void ChangeGameName() {}
 };
 
 }  // namespace hs

@@ -4,6 +4,7 @@
 #include "core/GameManager.h"
 #include "core/MenuManager.h"
 #include "level/Universe.h"
+#include "menus/DialogHost.h"
 #include "menus/LevelMenuSupport.h"
 #include "platform/anim/Animator.h"
 #include "platform/engine/Engine.h"
@@ -39,6 +40,8 @@ void GameMenu::Update() {
   if (!levelmenu::KeysMayAct(*this, shownFrame_)) return;
   // Only over a level that is being played, and not while anything (a video, a lost focus) froze it.
   if (!levelmenu::PlayedLevel() || engine().freeze().frozen()) return;
+  // A dialog over the level (a note, the rate dialog while it leaves) takes Esc for itself.
+  if (DialogHost::DialogOpen()) return;
   if (levelmenu::PauseKeyDown()) {
     BT_Pause();
   } else if (levelmenu::RestartKeyDown()) {

@@ -60,6 +60,9 @@ long Index(const EventRecorder& r, const std::string& kind, const std::string& f
 
 class StartUpTest : public ::testing::Test {
  protected:
+  // A returning player: the consent dialog, which covers a first run's main menu, has its own tests.
+  StartUpTest() { Prefs::SetInt("gdpr", 1); }
+
   ScopedPrefs prefs;
   FlowCapture capture;
 };

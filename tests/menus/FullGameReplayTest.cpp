@@ -34,6 +34,7 @@ TEST(FullGameReplayTest, PlayWinNextWinSavesBothLevels) {
   {
     SqlitePrefStore store(folder.path());
     Prefs::Install(&store);
+    Prefs::SetInt("gdpr", 1);  // the consent dialog would take the replay's first click
     FlowCapture capture;
     {
       MenuGame game(replay, /*fakeAds=*/false);

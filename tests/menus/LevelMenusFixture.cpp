@@ -33,6 +33,8 @@ MenuGame::MenuGame(const std::string& replayFile, bool fakeAds) : engine_(Config
 MenuGame::~MenuGame() { Input::ReleaseAll(); }
 
 void MenuGame::StartUp() {
+  // A returning player: a first run's consent dialog would cover the main menu (it has tests of its own).
+  Prefs::SetInt("gdpr", 1);
   engine_.RunSeconds(1.0);
   ASSERT_TRUE(AdsManager::instance && GameManager::instance && MenuManager::instance);
   // The remote flag lets the library start at the next one-second check.

@@ -54,7 +54,7 @@ TEST_F(WinMenuTest, ThreeStarsAndTheSuperFlowerRevealAllFourWithoutAnOffer) {
   EXPECT_EQ(Prefs::GetInt("superFlower_1"), 1);
   EXPECT_EQ(SavedStars(1, 1), (std::vector<int>{1, 1, 1}));
   EXPECT_EQ(Progress::LoadLevel(1, 2, "open"), 1);
-  EXPECT_FALSE(game.Shown("Canvas/WinMenu/Panel/Tree")) << "no tree screen yet: its button stays hidden";
+  EXPECT_TRUE(game.Shown("Canvas/WinMenu/Panel/Tree")) << "the main scene has a tree screen: its button shows";
   const auto menu = capture.recorder().OfKind("win_menu");
   ASSERT_EQ(menu.size(), 1u);
   EXPECT_EQ(menu[0]["stars"], 3);
