@@ -129,7 +129,8 @@ void InputSystem::HandleEvent(Engine& engine, const SDL_Event& event) {
     case SDL_MOUSEWHEEL:
       if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
       {
-        // Natural scrolling flips the sign; notches keep the user's physical direction.
+        // With natural scrolling SDL reports flipped values; undo that so y > 0 always means away
+        // from the user.
         const float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
         Input::FeedMouseWheel({flip * static_cast<float>(event.wheel.x), flip * static_cast<float>(event.wheel.y)});
       }
