@@ -68,10 +68,7 @@ void SwipeMenu::OnEnable() {
   // A screen that was hidden in the middle of a slide would otherwise come back with its
   // buttons blocked until the next slide.
   canClickButton = true;
-  // Gestures arrive in game-screen pixels, so the game screen's width is what a plate spans.
-  float width = Input::screenSize().x;
-  if (!(width > 0.0f)) width = static_cast<float>(Screen::width());
-  coefScreen = WW > 0 && width > 0.0f ? width / static_cast<float>(WW) : 1.0f;
+  RefreshCoefScreen();
   UnsubscribeEvent();
   swipeStartId_ = SwipeGesture::OnSwipeStart([this](const Gesture& g) { On_SwipeStart(g); });
   swipeId_ = SwipeGesture::OnSwipe([this](const Gesture& g) { On_Swipe(g); });
@@ -79,6 +76,13 @@ void SwipeMenu::OnEnable() {
 }
 
 void SwipeMenu::OnDisable() { UnsubscribeEvent(); }
+
+void SwipeMenu::RefreshCoefScreen() {
+  // Gestures arrive in game-screen pixels, so the game screen's width is what a plate spans.
+  float width = Input::screenSize().x;
+  if (!(width > 0.0f)) width = static_cast<float>(Screen::width());
+  coefScreen = WW > 0 && width > 0.0f ? width / static_cast<float>(WW) : 1.0f;
+}
 
 void SwipeMenu::OnDestroy() { UnsubscribeEvent(); }
 
@@ -152,9 +156,12 @@ void SwipeMenu::On_SwipeStart(const Gesture& /*gesture*/) {}
 void SwipeMenu::On_Swipe(const Gesture& gesture) {
   if (!canSwipeManual) return;
   canClickButton = false;
+  // The window may have been resized since the carousel was shown.
+  RefreshCoefScreen();
   const float dx = gesture.startPosition.x - gesture.position.x;
   const float ww = static_cast<float>(WW);
-  if (ww > 0.0f) time = std::max((ww - std::fabs(dx)) / ww, 0.5f);
+  // The drag in row units, so a slide feels the same on every screen size.
+  if (ww > 0.0f) time = std::max((ww - std::fabs(dx) / coefScreen) / ww, 0.5f);
   if (gesture.swipe == SwipeDirection::Other) return;
   const float offset = (gesture.position.x - gesture.startPosition.x) / coefScreen;
   if (offset >= ww) return;
@@ -174,8 +181,11 @@ void SwipeMenu::On_Swipe(const Gesture& gesture) {
 
 void SwipeMenu::On_SwipeEnd(const Gesture& gesture) {
   if (!canSwipe || !canSwipeManual) return;
-  // Pixels against row units, as the plates were tuned.
-  if (std::fabs(gesture.startPosition.x - gesture.position.x) > static_cast<float>(WW) / kReleaseShare) {
+  // Measured in row units: counted in raw pixels, the same drag would be a different share of
+  // a plate on every screen, and a window narrower than WW / 2.2 pixels could never swipe.
+  RefreshCoefScreen();
+  const float drag = std::fabs(gesture.startPosition.x - gesture.position.x) / coefScreen;
+  if (drag > static_cast<float>(WW) / kReleaseShare) {
     if (gesture.swipe == SwipeDirection::Left) {
       MoveRight();
     } else if (gesture.swipe == SwipeDirection::Right) {

@@ -114,6 +114,8 @@ class SwipeMenu final : public Component, public StageCarousel {
   /// Sets canClickButton again (0.5 s after a slide starts).
   void CanClickButton();
   void UnsubscribeEvent();
+  /// coefScreen from the game screen's current width.
+  void RefreshCoefScreen();
 
   int swipeStartId_ = 0;
   int swipeId_ = 0;

@@ -6,12 +6,13 @@
 #include "tests/menus/MapTestSupport.h"
 
 #include <cmath>
+#include <ostream>
 
 namespace hs::test {
 namespace {
 
 // The game screen is 540 pixels across and a plate 800 row units: 0.675 pixels per unit. A
-// release counts from 800 / 2.2 = 363.6 pixels.
+// release counts from 800 / 2.2 = 363.6 row units, 245.5 pixels.
 constexpr float kPixelsPerUnit = 540.0f / 800.0f;
 
 class CarouselTest : public MapFixture {
@@ -30,7 +31,7 @@ class CarouselTest : public MapFixture {
 
 TEST_F(CarouselTest, AShortDragOnAMiddlePlateSlidesBack) {
   OnPlate(2);
-  Drag({400, 500}, {200, 500}, 0.2);  // 200 pixels: short of the release distance
+  Drag({400, 500}, {170, 500}, 0.2);  // 230 pixels: short of the release distance
   EXPECT_EQ(mapCarousel().curToggle, 2);
   Run(1.0);
   EXPECT_NEAR(RowX(), PlateRowX(2), 0.5f);
@@ -177,6 +178,38 @@ TEST_F(CarouselTest, ArrowKeysAndTheWheelMoveOnePlate) {
   Run(1.0);
   EXPECT_EQ(mapCarousel().curToggle, 0);
 }
+
+struct ReleaseCase {
+  int screenWidth;
+  float dragPixels;
+  int plateAfter;  // from plate 1
+};
+void PrintTo(const ReleaseCase& c, std::ostream* os) {
+  *os << c.dragPixels << " px on a " << c.screenWidth << " px screen";
+}
+
+class ReleaseTest : public MapFixture, public ::testing::WithParamInterface<ReleaseCase> {};
+
+TEST_P(ReleaseTest, TheReleaseDistanceIsAShareOfAPlateOnEveryScreen) {
+  const ReleaseCase& c = GetParam();
+  screenWidth = c.screenWidth;
+  screenHeight = c.screenWidth * 16 / 9;
+  Start([] { WinFirstLevel(); });
+  GoToMap();
+  mapCarousel().MoveToPlate(1);
+  Run(1.0);
+  const float y = static_cast<float>(screenHeight) * 0.5f;
+  const float from = static_cast<float>(c.screenWidth) * 0.95f;
+  Drag({from, y}, {from - c.dragPixels, y}, 0.2);
+  Run(1.0);
+  EXPECT_EQ(mapCarousel().curToggle, c.plateAfter);
+}
+
+// 800 / 2.2 row units are 245 pixels at 540 across, 491 at 1080 and 164 at 360.
+INSTANTIATE_TEST_SUITE_P(Screens, ReleaseTest,
+                         ::testing::Values(ReleaseCase{540, 230, 1}, ReleaseCase{540, 260, 2},
+                                           ReleaseCase{1080, 400, 1}, ReleaseCase{1080, 520, 2},
+                                           ReleaseCase{360, 150, 1}, ReleaseCase{360, 180, 2}));
 
 TEST_F(CarouselTest, TheMapReopensOnTheWorldLastViewed) {
   OnPlate(3);

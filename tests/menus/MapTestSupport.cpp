@@ -26,6 +26,8 @@ void MapFixture::Start(const std::function<void()>& prepare) {
   EngineConfig c;
   c.headless = true;
   c.drawNothing = true;
+  c.windowWidth = screenWidth;
+  c.windowHeight = screenHeight;
   engine_ = std::make_unique<Engine>(c);
   systems_ = SystemFactories::CreateAll(*engine_);
   if (prepare) {

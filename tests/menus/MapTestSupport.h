@@ -55,6 +55,9 @@ class MapFixture : public ::testing::Test {
 
   ScopedPrefs prefs;
   FlowCapture capture;
+  /// The headless picture, in pixels; set before Start.
+  int screenWidth = 540;
+  int screenHeight = 960;
 
  private:
   std::unique_ptr<Engine> engine_;
