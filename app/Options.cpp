@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <sstream>
+#include <string>
 
 namespace hs {
 
@@ -16,11 +17,19 @@ bool ParseInt(const std::string& s, long long min, long long max, long long* out
   return true;
 }
 
+// A run may last a year of game clock, at most 1000 frames a second: far past any test or bot,
+// and every count and time stays exact.
+constexpr double kMaxSeconds = 365.0 * 24 * 3600;
+constexpr long long kMaxFrames = 365LL * 24 * 3600 * 1000;
+// The largest picture every renderer we use can hold as one texture; SDL's own renderers fail
+// (or crash) past it.
+constexpr long long kMaxSide = 8192;
+
 bool ParseDouble(const std::string& s, double min, double* out) {
   if (s.empty()) return false;
   char* end = nullptr;
   const double v = std::strtod(s.c_str(), &end);
-  if (*end != '\0' || !(v >= min) || v > 1e9) return false;
+  if (*end != '\0' || !(v >= min) || v > kMaxSeconds) return false;
   *out = v;
   return true;
 }
@@ -28,7 +37,7 @@ bool ParseDouble(const std::string& s, double min, double* out) {
 bool ParseSize(const std::string& s, int* w, int* h) {
   const size_t x = s.find_first_of("xX");
   long long a = 0, b = 0;
-  if (x == std::string::npos || !ParseInt(s.substr(0, x), 64, 16384, &a) || !ParseInt(s.substr(x + 1), 64, 16384, &b)) {
+  if (x == std::string::npos || !ParseInt(s.substr(0, x), 64, kMaxSide, &a) || !ParseInt(s.substr(x + 1), 64, kMaxSide, &b)) {
     return false;
   }
   *w = static_cast<int>(a);
@@ -80,10 +89,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     } else if (a == "--scene") {
       if (!value(&o.scene) || o.scene.empty()) return fail("--scene takes a scene name");
     } else if (a == "--frames") {
-      if (!value(&v) || !ParseInt(v, 0, 1LL << 40, &n)) return fail("--frames takes a whole number");
+      if (!value(&v) || !ParseInt(v, 0, kMaxFrames, &n)) {
+        return fail("--frames takes a whole number from 0 to " + std::to_string(kMaxFrames));
+      }
       o.frames = n;
     } else if (a == "--seconds") {
-      if (!value(&v) || !ParseDouble(v, 0.0, &o.seconds)) return fail("--seconds takes a number of seconds");
+      if (!value(&v) || !ParseDouble(v, 0.0, &o.seconds)) {
+        return fail("--seconds takes a number of seconds from 0 to " + std::to_string(static_cast<long long>(kMaxSeconds)));
+      }
     } else if (a == "--events") {
       if (!value(&o.events) || o.events.empty()) return fail("--events takes a file name or -");
     } else if (a == "--data-dir") {
@@ -94,13 +107,19 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!value(&v) || !ParseInt(v, 0, (1LL << 62), &n)) return fail("--seed takes a whole number");
       o.seed = static_cast<unsigned long long>(n);
     } else if (a == "--size") {
-      if (!value(&v) || !ParseSize(v, &o.width, &o.height)) return fail("--size takes WIDTHxHEIGHT, e.g. 540x960");
+      if (!value(&v) || !ParseSize(v, &o.width, &o.height)) {
+        return fail("--size takes WIDTHxHEIGHT from 64x64 to " + std::to_string(kMaxSide) + "x" +
+                    std::to_string(kMaxSide) + ", e.g. 540x960");
+      }
     } else if (a == "--replay") {
       if (!value(&o.replay) || o.replay.empty()) return fail("--replay takes a file");
     } else if (a == "--screenshot") {
       if (!value(&o.screenshot) || o.screenshot.empty()) return fail("--screenshot takes a PNG file name");
     } else if (a == "--screenshot-at") {
-      if (!value(&v) || !ParseDouble(v, 0.0, &o.screenshotAt)) return fail("--screenshot-at takes a number of seconds");
+      if (!value(&v) || !ParseDouble(v, 0.0, &o.screenshotAt)) {
+        return fail("--screenshot-at takes a number of seconds from 0 to " +
+                    std::to_string(static_cast<long long>(kMaxSeconds)));
+      }
     } else {
       return fail("unknown option " + a);
     }

@@ -13,7 +13,7 @@
 #include "platform/physics/DistanceJoint2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/physics/SoftBody.h"
-#include "platform/render/SpriteRenderer.h"
+#include "platform/render/Renderer.h"
 #include "platform/services/Haptics.h"
 
 #include <cmath>
@@ -117,8 +117,10 @@ void Blob::DoDead() {
   SoundManager::PlaySfx("pop_" + std::to_string(Random::Range(1, 3)), 1.0f, "sound", false, 1);
   EventLog::Emit("pop", {{"blob", go().name()}});
   if (softBody) engine().Destroy(softBody.get());
-  // The face and trail live on child objects; they go with the body.
-  for (auto* sprite : go().GetComponentsInChildren<SpriteRenderer>()) sprite->SetEnabled(false);
+  // Nothing of the blob stays drawn under its splash: the body (whose art would fall back to a
+  // flat picture without its soft body), the face on the child objects (hidden ones too, which
+  // the face animation may still switch on), and the trail.
+  for (auto* r : go().GetComponentsInChildren<Renderer>(true)) r->SetEnabled(false);
   if (trail) trail->SetActive(false);
 }
 
@@ -139,18 +141,6 @@ Routine Blob::Teleport(Vec2 pos) {
   if (trail) trail->SetActive(true);
   co_await WaitForSeconds(0.5);
   isTeleported = false;
-}
-
-void Burst::Reflect(TypeBuilder<Burst>& t) { t.Method("Lose", &Burst::Lose); }
-
-void Burst::Lose() {
-  if (Universe::instance) Universe::instance->isLose = true;
-}
-
-void SmartEye::Reflect(TypeBuilder<SmartEye>&) {}
-
-void SmartEye::Start() {
-  otherBlob = engine().FindWithTag(go().CompareTag("Boy") ? "Girl" : "Boy");
 }
 
 }  // namespace hs

@@ -48,19 +48,4 @@ class Blob final : public Component {
   bool dead_ = false;  // several parts touch a spike in one step: pop once
 };
 
-/// The pop effect a dying blob leaves behind; its animation calls Lose.
-class Burst final : public Component {
- public:
-  static void Reflect(TypeBuilder<Burst>& t);
-  void Lose();
-};
-
-/// Looks up the partner's object on the first frame (scenes use it for facing art).
-class SmartEye final : public Component {
- public:
-  static void Reflect(TypeBuilder<SmartEye>& t);
-  Ref<GameObject> otherBlob;
-  void Start() override;
-};
-
 }  // namespace hs

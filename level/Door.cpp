@@ -5,8 +5,6 @@
 #include "core/Menu.h"
 #include "core/MenuManager.h"
 #include "core/Progress.h"
-#include "platform/engine/Time.h"
-#include "platform/render/ParticleSystem.h"
 #include "platform/ui/Text.h"
 
 namespace hs {
@@ -36,11 +34,6 @@ void Door::Start() {
 void Door::BT_Door() {
   SoundManager::Click();
   if (MenuManager* menus = MenuManager::instance.get(); menus && menus->note2Menu) menus->note2Menu->Show();
-}
-
-void UnscaledTimeParticle::Update() {
-  if (Time::timeScale() >= 0.01f) return;
-  if (auto* ps = GetComponent<ParticleSystem>()) ps->Simulate(Time::unscaledDeltaTime(), true, false);
 }
 
 }  // namespace hs

@@ -24,10 +24,4 @@ class Door final : public Component {
   void BT_Door();
 };
 
-/// Keeps a particle effect moving while the game is frozen (time scale near 0).
-class UnscaledTimeParticle final : public Component {
- public:
-  void Update() override;
-};
-
 }  // namespace hs

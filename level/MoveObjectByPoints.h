@@ -1,6 +1,10 @@
 // Moves a platform around a closed route of way points at constant speed, resting at every
 // point: start → points[0] → … → last → start → … The move is a kinematic move in the physics
-// step, so bodies resting on the platform are carried along.
+// step, so bodies resting on the platform are carried along: friction takes them at a steady
+// speed, and every change of the platform's speed (a start, a stop, a turn) is passed at once to
+// what rests on it, whole soft bodies included. Friction alone cannot hold a jelly blob: its ring
+// rolls like a wheel and the platform slides out from under it, so a blob also grips: its speed
+// along the platform relative to the platform fades within a few steps.
 #pragma once
 
 #include "platform/engine/Component.h"
@@ -31,12 +35,22 @@ class MoveObjectByPoints final : public Component {
 
   void Awake() override;
   void FixedUpdate() override;
+  void OnDisable() override;
+  void OnCollisionEnter2D(const Collision2D& collision) override;
+  void OnCollisionExit2D(const Collision2D& collision) override;
+
+  /// The bodies resting on the platform now (touching its top).
+  std::vector<Rigidbody2D*> Riders() const;
 
  private:
   void Foo();
   void Moving();
   void ChangeInPoint();
   Routine Rest();
+  void CarryRiders(Vec2 change, Vec2 platformVelocity, float step);
+
+  Vec2 stepVelocity_;                  // the platform's velocity in the last physics step
+  std::vector<Ref<Rigidbody2D>> riders_;  // touching the platform's top, one entry a body
 };
 
 }  // namespace hs

@@ -6,21 +6,27 @@
 #include "core/MenuManager.h"
 #include "core/MenuSeams.h"
 #include "core/Shutter.h"
+#include "level/Background.h"
+#include "level/Blob.h"
 #include "level/Flower.h"
-#include "platform/anim/Animator.h"
+#include "level/StandAloneOnly.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/EventLog.h"
-#include "platform/engine/Tintable.h"
+#include "platform/engine/Log.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics2D.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/physics/SoftBody.h"
 #include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/storage/PrefStore.h"
 #include "services/FirebaseManager.h"
+
+#include <limits>
 
 namespace hs {
 
 Ref<Universe> Universe::instance;
-Ref<Background> Background::instance;
 
 namespace {
 bool OnScreen(const Ref<Menu>& menu) { return menu && menu->onScene; }
@@ -30,6 +36,9 @@ void Universe::Reflect(TypeBuilder<Universe>& t) {
   t.Field("isWind", &Universe::isWind);
   t.Field("powerOfWind", &Universe::powerOfWind);
   t.Field("isRain", &Universe::isRain);
+  t.Field("boundsMin", &Universe::boundsMin);
+  t.Field("boundsMax", &Universe::boundsMax);
+  t.Field("boundsMargin", &Universe::boundsMargin);
   t.Method("CheckWin", &Universe::CheckWin);
   t.Method("Win", &Universe::Win);
   t.Method("Lose", &Universe::Lose);
@@ -100,6 +109,7 @@ void Universe::Start() {
 }
 
 void Universe::OnDestroy() {
+  if (gliding_) Background::Rest();  // the next screen starts from the background's home
   if (instance.get() == this) instance.Reset();
 }
 
@@ -123,6 +133,7 @@ void Universe::Autorate() {
 }
 
 void Universe::Update() {
+  CheckBounds();
   CheckWin();
   // The press, not the hold: a held key would reload the level on every frame it stays down.
   if (standAlone() && Input::GetKeyDown("R")) Restart();
@@ -138,19 +149,100 @@ void Universe::CheckWin() {
     // A win and a loss flagged in the same frame both proceed.
     if (isLose) {
       isCheking = true;
-      EventLog::Emit("lose", {});
+      // A flag raised directly (not through FlagLose) can only be a pop.
+      nlohmann::json fields{{"reason", loseReason.empty() ? std::string("popped") : loseReason}};
+      if (!loseBlob_.empty()) fields["blob"] = loseBlob_;
+      EventLog::Emit("lose", fields);
       Lose();
     }
   }
   if (isWin && cam) {
     if (GameObject* hearts = engine().FindWithTag("Hearts")) {
+      if (!gliding_) {
+        gliding_ = true;
+        glideFrom_ = cam->go().position();
+        glideFromSize_ = cam->orthographicSize;
+      }
       const float k = Clamp01(2.0f * Time::deltaTime());
       const Vec2 target = hearts->position() + Vec2{0.0f, 0.5f};
       cam->go().SetPosition(Vec2::Lerp(cam->go().position(), target, k));
       if (GameManager* gm = GameManager::instance.get()) {
         cam->SetOrthographicSize(Lerp(cam->orthographicSize, gm->tabletCoefCamera + 5.0f, k));
       }
+      FollowGlide();
     }
+  }
+}
+
+void Universe::FollowGlide() {
+  // The far background is far away: it moves half as much as the level does, so the level no
+  // longer slides over a picture that stands still, and the glide reads as depth.
+  constexpr float kFarParallax = 0.5f;
+  const Vec2 offset = (cam->go().position() - glideFrom_) * kFarParallax;
+  const float zoom = glideFromSize_ > 0.0f ? 1.0f + (cam->orthographicSize / glideFromSize_ - 1.0f) * kFarParallax : 1.0f;
+  Background::Follow(offset, zoom);
+  // Alone, the level's own backdrop rides on the camera; it is held back to move as far.
+  for (auto* own : go().GetComponentsInChildren<StandAloneOnly>()) {
+    GameObject& backdrop = own->go();
+    Vec2 extent;
+    if (auto* picture = backdrop.GetComponent<SpriteRenderer>()) extent = picture->size * 0.5f;
+    const Vec2 halfView{cam->orthographicSize * cam->aspect(), cam->orthographicSize};
+    const Vec2 reach = Background::Reach(offset, extent, halfView);
+    // The backdrop is centred on the camera (it is the camera's child): it stays nearer home.
+    backdrop.SetPosition(glideFrom_ + reach);
+  }
+}
+
+void Universe::FlagLose(const std::string& reason, const std::string& blob) {
+  if (isLose) return;
+  isLose = true;
+  loseReason = reason;
+  loseBlob_ = blob;
+}
+
+LevelBounds Universe::ViewBounds(Vec2 centre, float orthographicSize, float aspect, float margin) {
+  const float halfHeight = orthographicSize;
+  const float halfWidth = orthographicSize * aspect;
+  return {{centre.x - halfWidth - margin, centre.y - halfHeight - margin},
+          {centre.x + halfWidth + margin, std::numeric_limits<float>::infinity()}};
+}
+
+bool Universe::HasSceneBounds() const { return boundsMin != Vec2{} || boundsMax != Vec2{}; }
+
+LevelBounds Universe::CameraBounds() const {
+  if (!cam) {
+    const float inf = std::numeric_limits<float>::infinity();
+    return {{-inf, -inf}, {inf, inf}};
+  }
+  return ViewBounds(cam->go().position(), cam->orthographicSize, cam->aspect(), boundsMargin);
+}
+
+LevelBounds Universe::Bounds() const {
+  if (HasSceneBounds() && boundsMin.x < boundsMax.x && boundsMin.y < boundsMax.y) return {boundsMin, boundsMax};
+  return haveViewBounds_ ? viewBounds_ : CameraBounds();
+}
+
+void Universe::CheckBounds() {
+  if (!haveViewBounds_) {
+    // The camera is sized on the first frame (tablets see more); the win glide later moves it,
+    // and that must not move the level's edges.
+    if (HasSceneBounds() && !(boundsMin.x < boundsMax.x && boundsMin.y < boundsMax.y)) {
+      LogLine("Universe: boundsMin must lie below and left of boundsMax; the camera's view is used");
+    }
+    viewBounds_ = CameraBounds();
+    haveViewBounds_ = true;
+  }
+  if (isCheking || isWin || isLose) return;
+  const LevelBounds bounds = Bounds();
+  for (Blob* blob : engine().FindObjectsOfType<Blob>()) {
+    SoftBody* soft = blob->softBody ? blob->softBody.get() : blob->GetComponent<SoftBody>();
+    Rigidbody2D* centre = soft ? soft->centralBody() : nullptr;
+    if (!centre) continue;  // popped: its burst reports the loss
+    const Vec2 p = centre->position();
+    if (bounds.Contains(p)) continue;
+    LogLine("Universe: " + blob->go().name() + " left the level");
+    FlagLose("out_of_bounds", blob->go().name());
+    return;
   }
 }
 
@@ -182,73 +274,5 @@ void Universe::Restart() {
 void Universe::CutedFirstTime() {
   for (Flower* flower : engine().FindObjectsOfType<Flower>()) flower->go().SendMessage("StartTimer");
 }
-
-// --- Background and the small scenery components ---------------------------------------------------
-
-void Background::Reflect(TypeBuilder<Background>& t) { t.Field("bg", &Background::bg); }
-
-void Background::Awake() {
-  instance = this;
-  cam = GetComponent<Camera>();
-}
-
-void Background::Set(int stage) {
-  Background* b = instance.get();
-  if (!b || !b->bg) return;
-  int x;
-  if (stage == 0) {
-    x = 0;
-  } else if (stage == -1) {
-    x = -700;
-  } else {
-    x = -700 - 30 * stage;
-  }
-  const Vec2 p = b->bg->position();
-  b->bg->SetPosition({static_cast<float>(x), p.y});
-}
-
-void CameraMover::Update() {
-  Background* b = Background::instance.get();
-  if (!b || !b->bg) return;
-  const Vec2 p = b->bg->position();
-  b->bg->SetPosition({-700.0f - 10.0f * go().position().x, p.y});
-}
-
-void Flash::Reflect(TypeBuilder<Flash>& t) { t.Method("DoFlash", &Flash::DoFlash); }
-
-void Flash::Start() { ani = GetComponent<Animator>(); }
-
-void Flash::DoFlash() {
-  if (!ani) ani = GetComponent<Animator>();
-  if (ani) ani->Play("flash");
-}
-
-void Hint::Reflect(TypeBuilder<Hint>& t) {
-  t.Field("color", &Hint::color);
-  t.Field("isHiden", &Hint::isHiden);
-  t.Method("Hide", &Hint::Hide);
-  t.Method("A_Hide", &Hint::A_Hide);
-}
-
-void Hint::Start() {
-  for (const auto& c : go().components()) {
-    if (dynamic_cast<Tintable*>(c.get())) {
-      rend = c.get();
-      break;
-    }
-  }
-  ani = GetComponent<Animator>();
-}
-
-void Hint::Update() {
-  if (auto* tint = dynamic_cast<Tintable*>(rend.get())) tint->SetColor(color);
-  if (Universe::instance && Universe::instance->isCutedFirstTime) Hide();
-}
-
-void Hint::Hide() {
-  if (!isHiden && ani) ani->SetInteger("state", 1);
-}
-
-void Hint::A_Hide() { go().SetActive(false); }
 
 }  // namespace hs

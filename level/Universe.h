@@ -1,15 +1,25 @@
 // The controller of one level (it also sits in the menu content scenes). It sets the weather,
 // hides a super flower collected before, places the far background, opens the shutter, and turns
-// the first outcome — the blobs meeting, or a pop — into the win menu a second later or a restart.
-// Opened on its own (no game manager), it restarts the scene itself on a loss and on R.
+// the first outcome — the blobs meeting, a pop, or a blob leaving the level — into the win menu a
+// second later or a restart. Opened on its own (no game manager), it restarts the scene itself on a
+// loss and on R.
 #pragma once
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Registry.h"
 
+#include <string>
+
 namespace hs {
 
 class Camera;
+
+/// A rectangle in world units; a blob whose central body leaves it is lost.
+struct LevelBounds {
+  Vec2 min;
+  Vec2 max;
+  bool Contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+};
 
 class Universe final : public Component {
  public:
@@ -28,6 +38,12 @@ class Universe final : public Component {
   Ref<Camera> cam;
   bool isCutedFirstTime = false;    ///< the player's swipe has hit something
   bool isCheking = false;           ///< an outcome was acted upon
+  std::string loseReason;           ///< why `isLose` was set: "popped" or "out_of_bounds"
+  /// The level's bounds (scene data); both left at (0, 0) means the camera's first view, widened
+  /// by `boundsMargin` at the sides and the bottom and open at the top (what is thrown up falls back).
+  Vec2 boundsMin;
+  Vec2 boundsMax;
+  float boundsMargin = 1.0f;        ///< world units added to the camera's view (scene data)
 
   void Awake() override;
   void Start() override;
@@ -44,52 +60,27 @@ class Universe final : public Component {
   /// No game manager: the level runs on its own.
   bool standAlone() const;
 
+  /// Raises the loss flag once, with its reason and the blob it concerns (the first one stays).
+  void FlagLose(const std::string& reason, const std::string& blob = {});
+  /// The bounds blobs must stay in: the scene's, else the camera's view as sized on the first frame.
+  LevelBounds Bounds() const;
+  /// The bounds a camera of half height `orthographicSize` and width/height `aspect`, centred on
+  /// `centre`, gives with `margin`: the view widened at the sides and the bottom, open at the top.
+  static LevelBounds ViewBounds(Vec2 centre, float orthographicSize, float aspect, float margin);
+
  private:
   Routine RemoveShutter();
-};
+  void CheckBounds();
+  bool HasSceneBounds() const;
+  LevelBounds CameraBounds() const;  // the camera's view now, with the margin
+  void FollowGlide();
 
-/// The shared far background (in the main scene), moved per level and per screen.
-class Background final : public Component {
- public:
-  static void Reflect(TypeBuilder<Background>& t);
-  static Ref<Background> instance;
-
-  Ref<Camera> cam;     ///< the background camera on the same object
-  Ref<GameObject> bg;  ///< the far background picture (scene data)
-
-  void Awake() override;
-  /// 0: menus and map (x 0); -1: the tree (x -700); a level n: x -700 - 30 n.
-  static void Set(int stage);
-};
-
-/// On a scrolling camera: the far background scrolls against it.
-class CameraMover final : public Component {
- public:
-  void Update() override;
-};
-
-/// Plays the "flash" state of its own animation when asked.
-class Flash final : public Component {
- public:
-  static void Reflect(TypeBuilder<Flash>& t);
-  Ref<class Animator> ani;
-  void Start() override;
-  void DoFlash();
-};
-
-/// The first-cut tutorial hint: hides itself once the player has cut.
-class Hint final : public Component {
- public:
-  static void Reflect(TypeBuilder<Hint>& t);
-  Color color{1.0f, 0.0f, 0.0f, 1.0f};
-  Ref<Component> rend;
-  Ref<class Animator> ani;
-  bool isHiden = false;
-
-  void Start() override;
-  void Update() override;
-  void Hide();
-  void A_Hide();
+  std::string loseBlob_;
+  bool gliding_ = false;  // the camera follows the hearts; where it started from
+  Vec2 glideFrom_;
+  float glideFromSize_ = 0.0f;
+  bool haveViewBounds_ = false;  // the camera's view is taken once, when play starts
+  LevelBounds viewBounds_;
 };
 
 }  // namespace hs

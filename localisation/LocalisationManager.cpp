@@ -1,6 +1,7 @@
 #include "localisation/LocalisationManager.h"
 
 #include "platform/engine/EventLog.h"
+#include "platform/engine/JsonReader.h"
 #include "platform/engine/Log.h"
 #include "platform/os/Application.h"
 #include "platform/storage/PrefStore.h"
@@ -40,22 +41,6 @@ void ReportMissing(const std::string& name, std::string_view why) {
   if (!Reported().emplace(name, LocalisationManager::curLang).second) return;
   LogError("LOCALISATION", Cat("no text for \"", name, "\" in ",
                                LocalisationManager::CodeOf(LocalisationManager::curLang), ": ", why));
-}
-
-// Line and column of a byte offset, for a parse error a person can find in the file.
-std::pair<size_t, size_t> LineAndColumn(const std::string& text, size_t offset) {
-  offset = std::min(offset, text.size());
-  size_t line = 1;
-  size_t column = 1;
-  for (size_t i = 0; i < offset; ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
-    }
-  }
-  return {line, column};
 }
 
 void Announce(Language language, bool stored) {
@@ -138,11 +123,9 @@ bool LocalisationManager::LoadJSON() {
   if (!text) return false;  // TextResources has said which file is missing
   file = std::move(*text);
   nlohmann::json parsed;
-  try {
-    parsed = nlohmann::json::parse(file);
-  } catch (const nlohmann::json::parse_error& error) {
-    const auto [line, column] = LineAndColumn(file, error.byte == 0 ? 0 : error.byte - 1);
-    LogError("LOCALISATION", Cat(kResourceFile, ": malformed JSON at line ", line, ", column ", column));
+  std::string error;
+  if (!ParseJson(file, parsed, &error)) {
+    LogError("LOCALISATION", Cat(kResourceFile, ": ", error));
     return false;
   }
   const auto root = parsed.is_object() ? parsed.find("Localisation") : parsed.end();

@@ -4,7 +4,7 @@
 #include "core/GameManager.h"
 #include "core/MenuManager.h"
 #include "core/Progress.h"
-#include "level/Universe.h"
+#include "level/Background.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"

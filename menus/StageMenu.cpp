@@ -4,7 +4,7 @@
 #include "core/GameManager.h"
 #include "core/MenuManager.h"
 #include "core/Progress.h"
-#include "level/Universe.h"
+#include "level/Background.h"
 #include "localisation/LocalisationManager.h"
 #include "menus/LevelButton.h"
 #include "menus/NameNumber.h"

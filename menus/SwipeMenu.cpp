@@ -1,6 +1,6 @@
 #include "menus/SwipeMenu.h"
 
-#include "level/Universe.h"
+#include "level/CameraMover.h"
 #include "platform/anim/Tween.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/EventLog.h"

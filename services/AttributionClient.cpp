@@ -56,9 +56,11 @@ AttributionTokens AttributionTokens::FromSettings() {
         continue;
       }
       const std::string where = "levels/" + stageKey + "/" + levelKey;
+      // clang 14 (the fuzz build) cannot capture a structured binding.
+      const auto& level = entry;
       auto text = [&](const char* k) {
-        auto it = entry.is_object() ? entry.find(k) : entry.end();
-        return (entry.is_object() && it != entry.end() && it->is_string()) ? it->get<std::string>() : std::string();
+        auto it = level.is_object() ? level.find(k) : level.end();
+        return (level.is_object() && it != level.end() && it->is_string()) ? it->get<std::string>() : std::string();
       };
       std::string first = text("first"), repeat = text("repeat");
       if (const std::string single = text("single"); !single.empty()) first = repeat = single;

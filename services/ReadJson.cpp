@@ -1,5 +1,6 @@
 #include "services/ReadJson.h"
 
+#include "platform/engine/JsonReader.h"
 #include "platform/engine/Log.h"
 #include "platform/storage/TextResources.h"
 
@@ -7,8 +8,8 @@ namespace hs {
 
 void ReadJson::Awake() {
   file = TextResources::Load("levels").value_or(std::string());
-  itemData = Json::parse(file, nullptr, false);
-  if (itemData.is_discarded()) {
+  // Through the data reader: a value nested past its limit would overflow the stack when dumped.
+  if (!ParseJson(file, itemData, nullptr)) {
     if (!file.empty()) LogError("RESOURCES", "\"levels\" is not valid JSON; no per-level values");
     itemData = nullptr;
   }

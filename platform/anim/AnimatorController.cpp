@@ -2,6 +2,7 @@
 
 #include "platform/anim/Tween.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/JsonReader.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/SceneLoader.h"
@@ -58,31 +59,16 @@ using Json = nlohmann::json;
 
 // Walks the JSON with the path of the value being read, so every complaint names its place the
 // way the scene loader does: "data/anim/Shutter.json: /states/1/clip/tracks/0/keys: expected an array".
-class Reader {
+// Longest clip, key or event time and exit time a controller may name: an hour is far past any
+// animation, and keeps every time well inside float precision for the frame-by-frame clock.
+constexpr float kMaxSeconds = 3600.0f;
+
+class Reader : public JsonReader {
  public:
-  explicit Reader(std::string file) : file_(std::move(file)) {}
+  explicit Reader(std::string file) : JsonReader(std::move(file)) {}
 
-  [[noreturn]] void Fail(std::string_view what) const { throw LoadError(Cat(Where(), ": ", what)); }
   void Warn(std::string_view what) const { LogError("ANIM", Cat(Where(), ": ", what)); }
-  std::string Where() const { return file_ + ": " + (path_.empty() ? "/" : path_); }
-
-  class Scope {
-   public:
-    Scope(Reader& r, std::string_view key) : r_(r), saved_(r.path_.size()) {
-      r.path_ += '/';
-      r.path_ += key;
-    }
-    Scope(Reader& r, size_t index) : Scope(r, std::to_string(index)) {}
-    ~Scope() { r_.path_.resize(saved_); }
-    Scope(const Scope&) = delete;
-    Scope& operator=(const Scope&) = delete;
-
-   private:
-    Reader& r_;
-    size_t saved_;
-  };
-
-  const std::string& file() const { return file_; }
+  using Scope = JsonReader::Scope;
 
   void ExpectObject(const Json& j, std::initializer_list<const char*> keys) {
     if (!j.is_object()) Fail("expected an object");
@@ -99,15 +85,15 @@ class Reader {
   }
   float Number(const Json& j) {
     if (!j.is_number()) Fail("expected a number");
-    const double d = j.get<double>();
-    if (!std::isfinite(d)) Fail("expected a finite number");
-    return static_cast<float>(d);
+    return Float(j);
+  }
+  float Seconds(const Json& j) {
+    if (!j.is_number()) Fail("expected a number");
+    return Float(j, -kMaxSeconds, kMaxSeconds);
   }
   int Integer(const Json& j) {
     if (!j.is_number()) Fail("expected a whole number");
-    const double d = j.get<double>();
-    if (d != std::floor(d) || std::fabs(d) > 2e9) Fail("expected a whole number");
-    return static_cast<int>(d);
+    return Int(j, -2000000000, 2000000000);
   }
   bool Bool(const Json& j) {
     if (j.is_boolean()) return j.get<bool>();
@@ -141,17 +127,14 @@ class Reader {
       float parts[4] = {1, 1, 1, 1};
       bool ok = true;
       for (size_t i = 0; i < j.size(); ++i) {
-        ok = ok && j[i].is_number();
-        if (ok) parts[i] = j[i].get<float>();
+        ok = ok && j[i].is_number() && std::isfinite(j[i].get<double>()) && std::fabs(j[i].get<double>()) <= 1000.0;
+        if (ok) parts[i] = static_cast<float>(j[i].get<double>());
       }
       if (ok) return {parts[0], parts[1], parts[2], parts[3]};
     }
     Fail("expected a colour \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a]");
   }
 
- private:
-  std::string file_;
-  std::string path_;
 };
 
 const std::map<std::string, AnimProperty, std::less<>>& PropertyNames() {
@@ -321,7 +304,7 @@ class Parser {
     }
     if (j.contains("length")) {
       Reader::Scope s(r_, "length");
-      clip.length = r_.Number(j["length"]);
+      clip.length = r_.Seconds(j["length"]);
       if (clip.length < 0.0f) r_.Fail("expected a length of 0 or more");
       if (clip.loop && clip.length <= 0.0f) r_.Fail("a looping clip needs a length above 0");
     } else {
@@ -402,7 +385,7 @@ class Parser {
     k.interp = interp;
     {
       Reader::Scope s(r_, j.is_array() ? "0" : "t");
-      k.t = r_.Number(*t);
+      k.t = r_.Seconds(*t);
       if (k.t < 0.0f) r_.Fail("expected a time of 0 or more");
     }
     if (j.is_object() && j.contains("interpolation")) {
@@ -451,7 +434,7 @@ class Parser {
     {
       if (!j.contains("t")) r_.Fail("expected a time \"t\"");
       Reader::Scope s(r_, "t");
-      e.t = r_.Number(j["t"]);
+      e.t = r_.Seconds(j["t"]);
       if (e.t < 0.0f) r_.Fail("expected a time of 0 or more");
     }
     {
@@ -490,7 +473,7 @@ class Parser {
     if (j.contains("exitTime")) {
       Reader::Scope s(r_, "exitTime");
       t.hasExitTime = true;
-      t.exitTime = r_.Number(j["exitTime"]);
+      t.exitTime = r_.Seconds(j["exitTime"]);
       if (t.exitTime < 0.0f) r_.Fail("expected an exit time of 0 or more");
     }
     if (j.contains("canTransitionToSelf")) {
@@ -597,6 +580,9 @@ std::shared_ptr<const AnimatorController> LoadAnimatorController(const Engine& e
     result = ParseAnimatorController(SceneLoader::ReadDataJson(engine, rel), shown);
   } catch (const LoadError& err) {
     LogError("ANIM", err.what());
+  } catch (const Json::exception& err) {
+    // Every value is type-checked before use; this last guard keeps a slip to one line.
+    LogError("ANIM", Cat(shown, ": unexpected JSON (", err.what(), ")"));
   }
   cache.byFile[full] = result;
   return result;

@@ -1,5 +1,7 @@
 #include "platform/audio/AudioMixer.h"
 
+#include "platform/engine/JsonReader.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -50,7 +52,13 @@ std::unique_ptr<AudioMixer> AudioMixer::FromJson(const nlohmann::json& doc, std:
     const std::string name = g["name"].get<std::string>();
     if (name == "Master") {
       if (g.contains("volume") && g["volume"].is_number()) {
-        mixer->SetGroupVolume(mixer->master(), g["volume"].get<float>());
+        double db = 0.0;
+        std::string expected;
+        if (!JsonToNumber(g["volume"], -1000.0, 1000.0, db, expected)) {
+          error = where + "/volume: " + expected + " (decibels)";
+          return nullptr;
+        }
+        mixer->SetGroupVolume(mixer->master(), static_cast<float>(db));
       }
     } else {
       AudioMixerGroup* parent = mixer->master();
@@ -67,11 +75,17 @@ std::unique_ptr<AudioMixer> AudioMixer::FromJson(const nlohmann::json& doc, std:
       }
       AudioMixerGroup* group = mixer->AddGroup(name, parent);
       if (g.contains("volume")) {
+        double db = 0.0;
+        std::string expected;
         if (!g["volume"].is_number()) {
           error = where + "/volume: expected decibels";
           return nullptr;
         }
-        mixer->SetGroupVolume(group, g["volume"].get<float>());
+        if (!JsonToNumber(g["volume"], -1000.0, 1000.0, db, expected)) {
+          error = where + "/volume: " + expected + " (decibels)";
+          return nullptr;
+        }
+        mixer->SetGroupVolume(group, static_cast<float>(db));
       }
     }
     if (g.contains("parameter")) {

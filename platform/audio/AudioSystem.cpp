@@ -4,6 +4,7 @@
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/audio/SdlAudioBackend.h"
 #include "platform/audio/WavInfo.h"
+#include "platform/engine/JsonReader.h"
 #include "platform/engine/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -26,17 +27,16 @@ std::function<double()> SteadyClock() {
 
 std::unique_ptr<AudioMixer> LoadMixer(const std::string& file) {
   if (file.empty()) return AudioMixer::CreateDefault();
-  std::ifstream in(file);
-  if (!in) {
-    LogError("AUDIO", Cat("no mixer layout at ", file, "; using the built-in one"));
+  nlohmann::json doc;
+  std::string error;
+  if (!ReadJsonFile(file, doc, &error)) {
+    LogError("AUDIO", error == "file not found" ? Cat("no mixer layout at ", file, "; using the built-in one")
+                                                : Cat(file, ": ", error, "; using the built-in mixer layout"));
     return AudioMixer::CreateDefault();
   }
-  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-  std::string error = "not valid JSON";
-  std::unique_ptr<AudioMixer> mixer = doc.is_discarded() ? nullptr : AudioMixer::FromJson(doc, error);
+  std::unique_ptr<AudioMixer> mixer = AudioMixer::FromJson(doc, error);
   if (!mixer) {
-    LogError("AUDIO",
-             Cat(file, error == "not valid JSON" ? ": " : "", error, "; using the built-in mixer layout"));
+    LogError("AUDIO", Cat(file, ": ", error, "; using the built-in mixer layout"));
     return AudioMixer::CreateDefault();
   }
   return mixer;

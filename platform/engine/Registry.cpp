@@ -6,6 +6,10 @@
 #include "platform/engine/SceneLoader.h"
 #include "platform/engine/Settings.h"
 
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
 namespace hs {
 
 // --- LoadContext ---------------------------------------------------------------------------------
@@ -128,14 +132,134 @@ const StructReaders::Reader* StructReaders::Get(std::type_index type) {
 
 // --- codecs ------------------------------------------------------------------------------------------
 
+namespace detail {
+
+long long ArgWhole(const Json& j) {
+  long long v = 0;
+  std::string expected;
+  if (JsonToInteger(j, LLONG_MIN / 2, LLONG_MAX / 2, v, expected)) return v;
+  // Fractions were always cut towards zero; only what no integer can hold is refused.
+  if (j.is_number_float() && std::isfinite(j.get<double>()) && std::fabs(j.get<double>()) < 4.0e18) {
+    return static_cast<long long>(j.get<double>());
+  }
+  LogError("ACTIONS", Cat("argument ", j.dump(), " does not fit a whole number; 0 is passed"));
+  return 0;
+}
+
+double ArgFloat(const Json& j, double limit) {
+  const double d = j.get<double>();
+  if (std::isfinite(d) && std::fabs(d) <= limit) return d;
+  LogError("ACTIONS", Cat("argument ", j.dump(), " does not fit a number; 0 is passed"));
+  return 0.0;
+}
+
+int ArgEnum(const Json& j, std::type_index type) {
+  const auto* names = EnumNames::Get(type);
+  long long v = 0;
+  std::string expected;
+  if (j.is_boolean()) return j.get<bool>() ? 1 : 0;
+  if (j.is_string() && names) {
+    for (const auto& [n, value] : *names) {
+      if (n == j.get<std::string>()) return value;
+    }
+  }
+  if (j.is_string()) {
+    // Numbers written as text, as arguments always allowed.
+    const std::string& text = j.get<std::string>();
+    char* end = nullptr;
+    const long long parsed = std::strtoll(text.c_str(), &end, 10);
+    if (!text.empty() && *end == '\0' && parsed >= INT_MIN && parsed <= INT_MAX) v = parsed;
+    else if (!text.empty()) {
+      LogError("ACTIONS", Cat("argument ", j.dump(), " names no value; 0 is passed"));
+      return 0;
+    }
+  } else if (j.is_number()) {
+    if (!JsonToInteger(j, INT_MIN, INT_MAX, v, expected)) {
+      LogError("ACTIONS", Cat("argument ", j.dump(), " names no value; 0 is passed"));
+      return 0;
+    }
+  } else {
+    return 0;
+  }
+  if (!names) return static_cast<int>(v);
+  for (const auto& [n, value] : *names) {
+    if (value == v) return value;
+  }
+  LogError("ACTIONS", Cat("argument ", j.dump(), " names no value; 0 is passed"));
+  return 0;
+}
+
+long long ReadWholeNumber(const Json& j, long long lo, long long hi, LoadContext& ctx) {
+  long long v = 0;
+  std::string expected;
+  if (!JsonToInteger(j, lo, hi, v, expected)) ctx.Fail(j.is_number() ? expected : "expected a number");
+  return v;
+}
+
+double ReadNumber(const Json& j, double lo, double hi, LoadContext& ctx) {
+  if (!j.is_number()) ctx.Fail("expected a number");
+  double v = 0;
+  std::string expected;
+  if (!JsonToNumber(j, lo, hi, v, expected)) ctx.Fail(expected);
+  return v;
+}
+
+int ReadEnumValue(const Json& j, std::type_index type, long long lo, long long hi, LoadContext& ctx) {
+  const auto* names = EnumNames::Get(type);
+  auto known = [&] {
+    std::string list;
+    for (const auto& [n, value] : *names) list += Cat(list.empty() ? "" : ", ", n, " (", value, ")");
+    return list;
+  };
+  if (j.is_number()) {
+    if (!names) return static_cast<int>(ReadWholeNumber(j, lo, hi, ctx));
+    long long v = 0;
+    std::string expected;
+    if (JsonToInteger(j, INT_MIN, INT_MAX, v, expected)) {
+      for (const auto& [n, value] : *names) {
+        if (value == v) return value;
+      }
+    }
+    ctx.Fail("expected one of " + known());
+  }
+  if (j.is_string() && names) {
+    for (const auto& [n, value] : *names) {
+      if (n == j.get<std::string>()) return value;
+    }
+    ctx.Fail("unknown value \"" + j.get<std::string>() + "\" (one of " + known() + ")");
+  }
+  ctx.Fail("expected an enumeration value");
+}
+
+}  // namespace detail
+
+namespace {
+float ReadFloat(const Json& j, LoadContext& ctx) {
+  return static_cast<float>(detail::ReadNumber(j, -kMaxDataFloat, kMaxDataFloat, ctx));
+}
+}  // namespace
+
 void FieldCodec<Vec2>::Read(const Json& j, Vec2& v, LoadContext& ctx) {
   if (j.is_array() && j.size() >= 2 && j.size() <= 3 && j[0].is_number() && j[1].is_number()) {
-    v = {j[0].get<float>(), j[1].get<float>()};
-    if (!std::isfinite(v.x) || !std::isfinite(v.y)) ctx.Fail("expected finite numbers");
+    for (size_t i = 0; i < j.size(); ++i) {
+      if (!j[i].is_number() || !std::isfinite(j[i].get<double>()) || std::fabs(j[i].get<double>()) > kMaxDataFloat) {
+        ctx.Fail("expected finite numbers");
+      }
+    }
+    v = {static_cast<float>(j[0].get<double>()), static_cast<float>(j[1].get<double>())};
     return;
   }
   if (j.is_object() && j.contains("x") && j.contains("y") && j["x"].is_number() && j["y"].is_number()) {
-    v = {j["x"].get<float>(), j["y"].get<float>()};
+    float x = 0.0f, y = 0.0f;
+    {
+      LoadContext::Scope sx(ctx, "x");
+      x = ReadFloat(j["x"], ctx);
+    }
+    {
+      LoadContext::Scope sy(ctx, "y");
+      y = ReadFloat(j["y"], ctx);
+    }
+    v = {x, y};
     return;
   }
   ctx.Fail("expected a vector [x, y]");
@@ -151,8 +275,10 @@ void FieldCodec<Color>::Read(const Json& j, Color& v, LoadContext& ctx) {
   if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
     float parts[4] = {1, 1, 1, 1};
     for (size_t i = 0; i < j.size(); ++i) {
+      LoadContext::Scope s(ctx, i);
       if (!j[i].is_number()) ctx.Fail("expected a colour");
-      parts[i] = j[i].get<float>();
+      // Channels are 0 to 1; a little over 1 brightens, as the renderer allows.
+      parts[i] = static_cast<float>(detail::ReadNumber(j[i], -1000.0, 1000.0, ctx));
     }
     v = {parts[0], parts[1], parts[2], parts[3]};
     return;
@@ -186,9 +312,12 @@ void FieldCodec<ActionList>::Read(const Json& j, ActionList& v, LoadContext& ctx
     }
     Action& act = v.actions()[i];
     act.method = a["method"].get<std::string>();
-    act.component = a.value("component", "");
+    if (a.contains("component")) {
+      LoadContext::Scope sc(ctx, "component");
+      if (!a["component"].is_null()) FieldCodec<std::string>::Read(a["component"], act.component, ctx);
+    }
     act.argument = a.contains("arg") ? a["arg"] : Json();
-    act.targetPath = a.value("target", "");
+    if (a.contains("target") && a["target"].is_string()) act.targetPath = a["target"].get<std::string>();
     if (a.contains("target")) {
       LoadContext::Scope st(ctx, "target");
       FieldCodec<Ref<GameObject>>::Read(a["target"], act.target, ctx);
@@ -204,8 +333,8 @@ void FieldCodec<LayerMask>::Read(const Json& j, LayerMask& v, LoadContext& ctx) 
     if (layer < 0 || layer >= 32) ctx.Fail("unknown layer \"" + name.get<std::string>() + "\"");
     v.value |= 1u << layer;
   };
-  if (j.is_number_integer()) {
-    v.value = static_cast<uint32_t>(j.get<long long>());
+  if (j.is_number()) {
+    v.value = static_cast<uint32_t>(detail::ReadWholeNumber(j, 0, 0xffffffffLL, ctx));
   } else if (j.is_string()) {
     add(j);
   } else if (j.is_array()) {

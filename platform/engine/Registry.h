@@ -13,11 +13,14 @@
 #pragma once
 
 #include "platform/engine/Component.h"
+#include "platform/engine/JsonReader.h"
 #include "platform/engine/Math.h"
 
 #include <nlohmann/json.hpp>
 
+#include <climits>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -33,11 +36,6 @@ namespace hs {
 using Json = nlohmann::json;
 class Engine;
 class Scene;
-
-/// Thrown by LoadContext::Fail inside loaders; caught where a file is loaded.
-struct LoadError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
 
 /// Where a loader is reading: file, JSON path, and the scope that references resolve in.
 class LoadContext {
@@ -124,6 +122,24 @@ struct TypeInfo {
 
 // --- argument conversion for registered methods ---
 namespace detail {
+long long ReadWholeNumber(const Json& j, long long lo, long long hi, LoadContext& ctx);
+double ReadNumber(const Json& j, double lo, double hi, LoadContext& ctx);
+/// Whole numbers for integer fields, any number for float fields, within [lo, hi].
+template <typename M>
+M ReadInRange(const Json& j, double lo, double hi, LoadContext& ctx) {
+  if constexpr (std::is_integral_v<M>) {
+    return static_cast<M>(ReadWholeNumber(j, static_cast<long long>(lo), static_cast<long long>(hi), ctx));
+  } else {
+    return static_cast<M>(ReadNumber(j, lo, hi, ctx));
+  }
+}
+/// A method argument as a whole number or a float; 0 (and one log line) when it does not fit.
+long long ArgWhole(const Json& j);
+double ArgFloat(const Json& j, double limit);
+/// An enumeration argument: a registered name or number (any whole number when none are
+/// registered); 0 and one log line otherwise.
+int ArgEnum(const Json& j, std::type_index type);
+
 template <typename A>
 std::decay_t<A> ArgAs(const Json& j) {
   using D = std::decay_t<A>;
@@ -131,8 +147,10 @@ std::decay_t<A> ArgAs(const Json& j) {
     if (j.is_boolean()) return j.get<bool>();
     if (j.is_number()) return j.get<double>() != 0.0;
     return false;
-  } else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>) {
-    if (j.is_number()) return static_cast<D>(j.get<long long>());
+  } else if constexpr (std::is_enum_v<D>) {
+    return static_cast<D>(ArgEnum(j, typeid(D)));
+  } else if constexpr (std::is_integral_v<D>) {
+    if (j.is_number()) return static_cast<D>(ArgWhole(j));
     if (j.is_boolean()) return static_cast<D>(j.get<bool>() ? 1 : 0);
     if (j.is_string()) {
       try {
@@ -143,7 +161,7 @@ std::decay_t<A> ArgAs(const Json& j) {
     }
     return D{};
   } else if constexpr (std::is_floating_point_v<D>) {
-    return j.is_number() ? j.get<D>() : D{};
+    return j.is_number() ? static_cast<D>(ArgFloat(j, std::numeric_limits<D>::max())) : D{};
   } else if constexpr (std::is_same_v<D, std::string>) {
     if (j.is_string()) return j.get<std::string>();
     if (j.is_null()) return std::string();
@@ -166,6 +184,16 @@ class TypeBuilder {
     static_assert(std::is_base_of_v<Owner, T>);
     info_.fields.push_back(FieldInfo{std::move(name), [member](Component& c, const Json& j, LoadContext& ctx) {
                                        FieldCodec<M>::Read(j, static_cast<T&>(c).*member, ctx);
+                                     }});
+    return *this;
+  }
+  /// A number field that data may only set within [lo, hi] (a bad value stops the load).
+  template <typename Owner, typename M>
+    requires std::is_arithmetic_v<M>
+  TypeBuilder& Field(std::string name, M Owner::*member, double lo, double hi) {
+    static_assert(std::is_base_of_v<Owner, T>);
+    info_.fields.push_back(FieldInfo{std::move(name), [member, lo, hi](Component& c, const Json& j, LoadContext& ctx) {
+                                       static_cast<T&>(c).*member = detail::ReadInRange<M>(j, lo, hi, ctx);
                                      }});
     return *this;
   }
@@ -238,6 +266,15 @@ class StructBuilder {
     });
     return *this;
   }
+  /// A number field that data may only set within [lo, hi].
+  template <typename M>
+    requires std::is_arithmetic_v<M>
+  StructBuilder& Field(std::string name, M S::*member, double lo, double hi) {
+    fields_.emplace_back(std::move(name), [member, lo, hi](S& s, const Json& j, LoadContext& ctx) {
+      s.*member = detail::ReadInRange<M>(j, lo, hi, ctx);
+    });
+    return *this;
+  }
   std::vector<std::pair<std::string, std::function<void(S&, const Json&, LoadContext&)>>> fields_;
 };
 
@@ -303,18 +340,24 @@ struct FieldCodec<bool> {
   }
 };
 
+namespace detail {
+/// The enumeration codec's reader: a registered name or number (fails through ctx).
+int ReadEnumValue(const Json& j, std::type_index type, long long lo, long long hi, LoadContext& ctx);
+}  // namespace detail
+
 template <typename T>
 struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
   static void Read(const Json& j, T& v, LoadContext& ctx) {
-    if (!j.is_number()) ctx.Fail("expected a number");
     if constexpr (std::is_integral_v<T>) {
-      const double d = j.get<double>();
-      if (d != static_cast<double>(static_cast<long long>(d))) ctx.Fail("expected a whole number");
-      v = static_cast<T>(j.get<long long>());
+      // Whole numbers that fit the field, checked before any conversion.
+      constexpr long long lo = static_cast<long long>(std::numeric_limits<T>::min());
+      constexpr long long hi = std::numeric_limits<T>::max() > static_cast<unsigned long long>(LLONG_MAX)
+                                   ? LLONG_MAX
+                                   : static_cast<long long>(std::numeric_limits<T>::max());
+      v = static_cast<T>(detail::ReadWholeNumber(j, lo, hi, ctx));
     } else {
-      const double d = j.get<double>();
-      if (!std::isfinite(d)) ctx.Fail("expected a finite number");
-      v = static_cast<T>(d);
+      const double limit = std::is_same_v<T, float> ? kMaxDataFloat : std::numeric_limits<double>::max();
+      v = static_cast<T>(detail::ReadNumber(j, -limit, limit, ctx));
     }
   }
 };
@@ -339,23 +382,15 @@ struct FieldCodec<Color> {
 
 template <typename E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+  /// A registered name ("First") or the number of a registered value; an enumeration without
+  /// registered names takes any number its underlying type holds.
   static void Read(const Json& j, E& v, LoadContext& ctx) {
-    if (j.is_number_integer()) {
-      v = static_cast<E>(j.get<int>());
-      return;
-    }
-    if (j.is_string()) {
-      if (const auto* names = EnumNames::Get(typeid(E))) {
-        for (const auto& [n, value] : *names) {
-          if (n == j.get<std::string>()) {
-            v = static_cast<E>(value);
-            return;
-          }
-        }
-        ctx.Fail("unknown value \"" + j.get<std::string>() + "\"");
-      }
-    }
-    ctx.Fail("expected an enumeration value");
+    using U = std::underlying_type_t<E>;
+    constexpr long long lo = static_cast<long long>(std::numeric_limits<U>::min());
+    constexpr long long hi = std::numeric_limits<U>::max() > static_cast<unsigned long long>(INT_MAX)
+                                 ? INT_MAX
+                                 : static_cast<long long>(std::numeric_limits<U>::max());
+    v = static_cast<E>(detail::ReadEnumValue(j, typeid(E), lo, hi, ctx));
   }
 };
 

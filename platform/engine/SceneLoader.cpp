@@ -36,6 +36,17 @@ struct SceneLoaderAccess {
 namespace {
 
 constexpr int kMaxPrefabDepth = 16;
+// Objects one scene (or one prefab instance) may create with all its prefabs expanded: far above
+// any level, far below what would take the game down (ten prefabs of ten copies each nest to
+// 10^10).
+constexpr long long kMaxObjects = 20000;
+
+/// The string at `key` of a JSON object, or `fallback` when absent or not a string.
+std::string StringAt(const Json& j, const char* key, const std::string& fallback) {
+  if (!j.is_object()) return fallback;
+  auto it = j.find(key);
+  return it != j.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
 
 std::string DisplayPath(const Engine& engine, const std::string& relative) {
   return SceneLoader::DisplayPath(engine, relative);
@@ -54,32 +65,20 @@ std::string SceneLoader::DisplayPath(const Engine& engine, const std::string& re
 }
 
 Json SceneLoader::ReadDataJson(const Engine& engine, const std::string& relative) {
-  const std::string shown = DisplayPath(engine, relative);
-  std::ifstream in(FullPath(engine, relative), std::ios::binary);
-  if (!in) throw LoadError(shown + ": file not found");
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  const std::string text = buffer.str();
-  try {
-    return Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    size_t line = 1, col = 1;
-    for (size_t i = 0; i < e.byte && i < text.size(); ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        col = 1;
-      } else {
-        ++col;
-      }
-    }
-    throw LoadError(Cat(shown, ": malformed JSON at line ", line, ", column ", col > 1 ? col - 1 : 1));
-  }
+  Json out;
+  std::string error;
+  if (!ReadJsonFile(FullPath(engine, relative), out, &error)) throw LoadError(DisplayPath(engine, relative) + ": " + error);
+  return out;
 }
 
 namespace {
 
 struct PrefabCache {
-  std::map<std::string, std::shared_ptr<const Json>> expanded;
+  struct Entry {
+    std::shared_ptr<const Json> data;
+    long long objects = 0;  ///< objects the expanded prefab creates
+  };
+  std::map<std::string, Entry> expanded;
   std::string dataDir;
 };
 PrefabCache& Cache() {
@@ -100,11 +99,14 @@ class Expander {
         LoadContext::Scope s(ctx_, "prefab");
         ctx_.Fail("expected a prefab name");
       }
-      Json base = *Prefab(p.get<std::string>(), depth + 1, file, path);
+      long long count = 0;
+      Json base = *Prefab(p.get<std::string>(), depth + 1, file, path, &count);
+      Count(count);
       base["$instance"] = true;
       Override(base, obj, file, path, depth);
       return base;
     }
+    Count(1);
     Json result = obj;
     Annotate(result, file, path);
     if (result.contains("components")) {
@@ -130,25 +132,46 @@ class Expander {
     return result;
   }
 
+  /// The expanded prefab; `objects` receives how many objects one instance of it creates.
   std::shared_ptr<const Json> Prefab(const std::string& name, int depth, const std::string& fromFile,
-                                     const std::string& fromPath) {
+                                     const std::string& fromPath, long long* objects) {
     PrefabCache& cache = Cache();
     if (cache.dataDir != engine_.dataDir()) {
       cache.expanded.clear();
       cache.dataDir = engine_.dataDir();
     }
-    if (auto it = cache.expanded.find(name); it != cache.expanded.end()) return it->second;
+    if (auto it = cache.expanded.find(name); it != cache.expanded.end()) {
+      *objects = it->second.objects;
+      return it->second.data;
+    }
     ctx_.SetLocation(fromFile, fromPath);
     if (!SceneLoader::IsSafeName(name)) ctx_.Fail("bad prefab name \"" + name + "\"");
     if (depth > kMaxPrefabDepth) ctx_.Fail("prefab \"" + name + "\" nests too deep (does it contain itself?)");
     const std::string rel = "prefabs/" + name + ".json";
     if (!std::filesystem::exists(FullPath(engine_, rel))) ctx_.Fail("no prefab \"" + name + "\"");
     const Json raw = ReadJson(engine_, rel);
+    // The prefab's own objects count towards this load while it expands (so a runaway prefab
+    // stops early), then once per instance through `objects`.
+    const long long before = objects_;
     Json expanded = Expand(raw, DisplayPath(engine_, rel), "", depth);
+    *objects = objects_ - before;
+    objects_ = before;
     if (!expanded.contains("name")) expanded["name"] = name;
+    if (!expanded["name"].is_string()) {
+      ctx_.SetLocation(DisplayPath(engine_, rel), "/name");
+      ctx_.Fail("expected a string");
+    }
     auto shared = std::make_shared<const Json>(std::move(expanded));
-    cache.expanded[name] = shared;
+    cache.expanded[name] = {shared, *objects};
     return shared;
+  }
+
+  /// Counts objects this load creates; stops it past kMaxObjects.
+  void Count(long long n) {
+    objects_ += n;
+    if (objects_ > kMaxObjects) {
+      ctx_.Fail(Cat("creates more than ", kMaxObjects, " objects (prefabs copied inside each other?)"));
+    }
   }
 
  private:
@@ -180,7 +203,7 @@ class Expander {
         Json* match = nullptr;
         int count = 0;
         for (auto& c : bc) {
-          if (c.value("type", "") == type && count++ == nth) {
+          if (StringAt(c, "type", "") == type && count++ == nth) {
             match = &c;
             break;
           }
@@ -210,7 +233,7 @@ class Expander {
         Json* match = nullptr;
         if (oc.is_object() && oc.contains("name") && oc["name"].is_string()) {
           for (auto& b : bk) {
-            if (b.value("name", "") == oc["name"].get<std::string>()) {
+            if (StringAt(b, "name", "") == oc["name"].get<std::string>()) {
               match = &b;
               break;
             }
@@ -229,15 +252,19 @@ class Expander {
 
   Engine& engine_;
   LoadContext ctx_;
+  long long objects_ = 0;
 };
 
 class Builder {
  public:
   Builder(Engine& engine, LoadContext& ctx) : engine_(engine), ctx_(ctx) {}
 
+  /// The first object built (the root of a failed instantiation, to take down again).
+  GameObject* first() const { return first_.get(); }
+
   /// Builds an object tree (not live). The new object is attached under `parent` or as a root of `scene`.
   GameObject* Build(const Json& j, GameObject* parent, Scene* scene, GameObject* referenceRoot) {
-    ctx_.SetLocation(j.value("$file", ctx_.file()), j.value("$path", std::string()));
+    ctx_.SetLocation(StringAt(j, "$file", ctx_.file()), StringAt(j, "$path", std::string()));
     std::string name = "GameObject";
     if (j.contains("name")) {
       LoadContext::Scope s(ctx_, "name");
@@ -245,6 +272,7 @@ class Builder {
     }
     auto owned = std::make_unique<GameObject>(engine_, name);
     GameObject* obj = owned.get();
+    if (!first_) first_ = obj;
     if (parent) {
       SceneLoaderAccess::AttachUnder(parent, std::move(owned));
     } else {
@@ -279,8 +307,8 @@ class Builder {
         const int layer = Layers::NameToLayer(l.get<std::string>());
         if (layer < 0) ctx_.Warn("unknown layer \"" + l.get<std::string>() + "\"");
         obj.SetLayer(layer);
-      } else if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < 32) {
-        obj.SetLayer(l.get<int>());
+      } else if (long long n = 0; l.is_number() && JsonToInteger(l, 0, 31, n, scratch_)) {
+        obj.SetLayer(static_cast<int>(n));
       } else {
         ctx_.Fail("expected a layer name or a number from 0 to 31");
       }
@@ -295,11 +323,13 @@ class Builder {
       LoadContext::Scope s(ctx_, "position");
       const Json& p = j["position"];
       if (!p.is_array() || p.size() < 2 || p.size() > 3) ctx_.Fail("expected [x, y] or [x, y, z]");
-      for (const auto& v : p) {
-        if (!v.is_number()) ctx_.Fail("expected numbers");
+      float xyz[3] = {0, 0, 0};
+      for (size_t i = 0; i < p.size(); ++i) {
+        LoadContext::Scope si(ctx_, i);
+        FieldCodec<float>::Read(p[i], xyz[i], ctx_);
       }
-      obj.SetLocalPosition({p[0].get<float>(), p[1].get<float>()});
-      if (p.size() == 3) obj.SetLocalZ(p[2].get<float>());
+      obj.SetLocalPosition({xyz[0], xyz[1]});
+      if (p.size() == 3) obj.SetLocalZ(xyz[2]);
     }
     if (j.contains("rotation")) {
       LoadContext::Scope s(ctx_, "rotation");
@@ -312,7 +342,8 @@ class Builder {
       const Json& sc = j["scale"];
       Vec2 scale{1, 1};
       if (sc.is_number()) {
-        scale = {sc.get<float>(), sc.get<float>()};
+        FieldCodec<float>::Read(sc, scale.x, ctx_);
+        scale.y = scale.x;
       } else {
         FieldCodec<Vec2>::Read(sc, scale, ctx_);
       }
@@ -321,7 +352,7 @@ class Builder {
   }
 
   void ReadComponent(const Json& c, GameObject& obj, GameObject* referenceRoot) {
-    ctx_.SetLocation(c.value("$file", ctx_.file()), c.value("$path", std::string()));
+    ctx_.SetLocation(StringAt(c, "$file", ctx_.file()), StringAt(c, "$path", std::string()));
     if (!c.contains("type") || !c["type"].is_string()) ctx_.Fail("expected a component with a \"type\"");
     const std::string type = c["type"].get<std::string>();
     const TypeInfo* info = Registry().Find(type);
@@ -352,6 +383,8 @@ class Builder {
 
   Engine& engine_;
   LoadContext& ctx_;
+  std::string scratch_;
+  Ref<GameObject> first_;
 };
 
 void DestroyUnbuilt(Engine& engine, Scene& scene) {
@@ -399,6 +432,10 @@ std::optional<Json> SceneLoader::ReadScene(const Engine& engine, const std::stri
   } catch (const LoadError& err) {
     if (error) *error = err.what();
     return std::nullopt;
+  } catch (const Json::exception& err) {
+    // Every value is type-checked before use; this is the last guard, so a slip stays one line.
+    if (error) *error = Cat(DisplayPath(engine, rel), ": unexpected JSON (", err.what(), ")");
+    return std::nullopt;
   }
 }
 
@@ -419,6 +456,10 @@ bool SceneLoader::BuildScene(Engine& engine, Scene& scene, const std::string& na
     LogError("SCENE", err.what());
     DestroyUnbuilt(engine, scene);
     return false;
+  } catch (const Json::exception& err) {
+    LogError("SCENE", Cat(ctx.Where(), ": unexpected JSON (", err.what(), ")"));
+    DestroyUnbuilt(engine, scene);
+    return false;
   }
   return true;
 }
@@ -427,11 +468,11 @@ GameObject* SceneLoader::InstantiateData(Engine& engine, const Json& data, const
                                          float rotation, GameObject* parent) {
   Scene* scene = parent ? parent->scene() : engine.scenes().GetActiveScene();
   if (!scene) scene = engine.scenes().CreateScene("Untitled");
-  LoadContext ctx(engine, data.value("$file", std::string("(template)")));
+  LoadContext ctx(engine, StringAt(data, "$file", "(template)"));
   ctx.SetScene(scene);
   GameObject* root = nullptr;
+  Builder builder(engine, ctx);
   try {
-    Builder builder(engine, ctx);
     root = builder.Build(data, parent, scene, nullptr);
     root->SetName(name);
     root->SetPosition(position);
@@ -439,7 +480,11 @@ GameObject* SceneLoader::InstantiateData(Engine& engine, const Json& data, const
     ctx.RunDeferred();
   } catch (const LoadError& err) {
     LogError("SCENE", err.what());
-    if (root) engine.DestroyImmediate(root);
+    if (GameObject* first = builder.first()) engine.DestroyImmediate(first);
+    return nullptr;
+  } catch (const Json::exception& err) {
+    LogError("SCENE", Cat(ctx.Where(), ": unexpected JSON (", err.what(), ")"));
+    if (GameObject* first = builder.first()) engine.DestroyImmediate(first);
     return nullptr;
   }
   Ref<GameObject> ref(root);
@@ -453,14 +498,18 @@ GameObject* SceneLoader::InstantiatePrefab(Engine& engine, const std::string& pr
   std::shared_ptr<const Json> data;
   try {
     Expander expander(engine);
-    data = expander.Prefab(prefab, 0, "(instantiate)", "");
+    long long objects = 0;
+    data = expander.Prefab(prefab, 0, "(instantiate)", "", &objects);
   } catch (const LoadError& err) {
     LogError("SCENE", err.what());
+    return nullptr;
+  } catch (const Json::exception& err) {
+    LogError("SCENE", Cat("prefab \"", prefab, "\": unexpected JSON (", err.what(), ")"));
     return nullptr;
   }
   Json instance = *data;
   instance["$instance"] = true;
-  return InstantiateData(engine, instance, instance.value("name", prefab), position, rotation, parent);
+  return InstantiateData(engine, instance, StringAt(instance, "name", prefab), position, rotation, parent);
 }
 
 }  // namespace hs

@@ -2,11 +2,11 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/EventLog.h"
+#include "platform/engine/JsonReader.h"
 #include "platform/engine/Log.h"
 #include "platform/input/Input.h"
 
 #include <cmath>
-#include <fstream>
 
 namespace hs {
 
@@ -21,18 +21,26 @@ struct Fail {
   std::string path, what;
 };
 
-double Number(const Json& j, const std::string& path, double lo) {
+// Times and places a replay may name: a year of play, and points far past any screen or level.
+constexpr double kMaxSeconds = 365.0 * 24 * 3600;
+constexpr double kMaxCoordinate = 1.0e6;
+
+double Number(const Json& j, const std::string& path, double lo, double hi = kMaxSeconds) {
   if (!j.is_number() || !std::isfinite(j.get<double>())) throw Fail{path, "expected a number"};
   if (j.get<double>() < lo) throw Fail{path, Cat("expected a number of at least ", lo)};
+  if (j.get<double>() > hi) throw Fail{path, Cat("expected a number of at most ", hi)};
   return j.get<double>();
 }
 
 Vec2 Point(const Json& j, const std::string& path) {
-  if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number() ||
-      !std::isfinite(j[0].get<double>()) || !std::isfinite(j[1].get<double>())) {
-    throw Fail{path, "expected [x, y]"};
+  double xy[2] = {0.0, 0.0};
+  std::string expected;
+  if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) throw Fail{path, "expected [x, y]"};
+  if (!JsonToNumber(j[0], -kMaxCoordinate, kMaxCoordinate, xy[0], expected) ||
+      !JsonToNumber(j[1], -kMaxCoordinate, kMaxCoordinate, xy[1], expected)) {
+    throw Fail{path, Cat("expected [x, y] with numbers from ", -kMaxCoordinate, " to ", kMaxCoordinate)};
   }
-  return {j[0].get<float>(), j[1].get<float>()};
+  return {static_cast<float>(xy[0]), static_cast<float>(xy[1])};
 }
 
 std::string Text(const Json& j, const std::string& path) {
@@ -115,23 +123,20 @@ std::optional<ReplayPlayer> ReplayPlayer::Parse(const Json& data, std::string* e
   } catch (const Fail& f) {
     if (error) *error = f.path + ": " + f.what;
     return std::nullopt;
+  } catch (const Json::exception& e) {
+    // Every value is type-checked first; this last guard keeps a slip to one line.
+    if (error) *error = Cat("/: unexpected JSON (", e.what(), ")");
+    return std::nullopt;
   }
 }
 
 std::optional<ReplayPlayer> ReplayPlayer::Load(const std::string& file) {
-  std::ifstream in(file);
-  if (!in) {
-    LogError("INPUT", Cat(file, ": cannot be read; the replay plays nothing"));
-    return std::nullopt;
-  }
   Json data;
-  try {
-    data = Json::parse(in);
-  } catch (const Json::parse_error& e) {
-    LogError("INPUT", Cat(file, ": /: malformed JSON at byte ", e.byte, "; the replay plays nothing"));
+  std::string error;
+  if (!ReadJsonFile(file, data, &error)) {
+    LogError("INPUT", Cat(file, ": ", error, "; the replay plays nothing"));
     return std::nullopt;
   }
-  std::string error;
   auto player = Parse(data, &error);
   if (!player) LogError("INPUT", Cat(file, ": ", error, "; the replay plays nothing"));
   return player;

@@ -13,6 +13,10 @@ namespace hs {
 
 namespace {
 
+// What data may ask of one system: more would stall a frame (and an hour is a long effect).
+constexpr int kMaxParticles = 100000;
+constexpr double kMaxSeconds = 3600.0;
+
 // Long advances are cut into steps this short so fast particles still curve under gravity.
 constexpr float kMaxStep = 1.0f / 30.0f;
 
@@ -28,32 +32,34 @@ Vec2 Gravity() {
 
 void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& t) {
   t.Inherit<Renderer>();
-  t.Field("duration", &ParticleSystem::duration);
+  t.Field("duration", &ParticleSystem::duration, 0.0, kMaxSeconds);
   t.Field("looping", &ParticleSystem::looping);
   t.Field("playOnAwake", &ParticleSystem::playOnAwake);
-  t.Field("startDelay", &ParticleSystem::startDelay);
+  t.Field("startDelay", &ParticleSystem::startDelay, 0.0, kMaxSeconds);
   t.Field("startLifetime", &ParticleSystem::startLifetime);
   t.Field("startSpeed", &ParticleSystem::startSpeed);
   t.Field("startSize", &ParticleSystem::startSize);
   t.Field("startRotation", &ParticleSystem::startRotation);
   t.Field("angularVelocity", &ParticleSystem::angularVelocity);
   t.Field("startColor", &ParticleSystem::startColor);
-  t.Field("gravityModifier", &ParticleSystem::gravityModifier);
+  t.Field("gravityModifier", &ParticleSystem::gravityModifier, -1000.0, 1000.0);
   t.Field("simulationSpace", &ParticleSystem::simulationSpace);
-  t.Field("maxParticles", &ParticleSystem::maxParticles);
-  t.Field("rateOverTime", &ParticleSystem::rateOverTime);
+  t.Field("maxParticles", &ParticleSystem::maxParticles, 0, kMaxParticles);
+  t.Field("rateOverTime", &ParticleSystem::rateOverTime, 0.0, kMaxParticles);
   t.Field("bursts", &ParticleSystem::bursts);
   t.Field("shape", &ParticleSystem::shape);
   t.Field("direction", &ParticleSystem::direction);
   t.Field("shapeAngle", &ParticleSystem::shapeAngle);
-  t.Field("shapeRadius", &ParticleSystem::shapeRadius);
+  t.Field("shapeRadius", &ParticleSystem::shapeRadius, 0.0, 1.0e6);
   t.Field("colorOverLifetime", &ParticleSystem::colorOverLifetime);
   t.Field("sizeOverLifetime", &ParticleSystem::sizeOverLifetime);
   t.Field("sprite", &ParticleSystem::sprite);
   t.Method("Play", [](ParticleSystem& p, const Json&) { p.Play(); });
   t.Method("Stop", [](ParticleSystem& p, const Json&) { p.Stop(); });
   t.Method("Clear", [](ParticleSystem& p, const Json&) { p.Clear(); });
-  t.Method("Emit", [](ParticleSystem& p, const Json& arg) { p.Emit(arg.is_number() ? arg.get<int>() : 1); });
+  t.Method("Emit", [](ParticleSystem& p, const Json& arg) {
+    p.Emit(arg.is_number() ? static_cast<int>(std::clamp(arg.get<double>(), 0.0, double(kMaxParticles))) : 1);
+  });
 }
 
 void ParticleSystem::Awake() {
@@ -102,6 +108,8 @@ void ParticleSystem::Simulate(float t, bool withChildren, bool restart) {
 }
 
 void ParticleSystem::Emit(int count) {
+  // Past the cap EmitOne does nothing, so the loop stops there.
+  count = std::min(count, maxParticles - particleCount());
   for (int i = 0; i < count; ++i) EmitOne();
   if (!particles_.empty()) playing_ = true;
 }
@@ -149,14 +157,20 @@ void ParticleSystem::Step(float dt) {
     cycleTime_ += chunk;
     left -= chunk;
     emitCarry_ += rateOverTime * chunk;
-    while (emitCarry_ >= 1.0f - 1e-4f) {  // steps of a thirtieth add up a hair short
-      EmitOne();
-      emitCarry_ -= 1.0f;
+    if (emitCarry_ >= 1.0f - 1e-4f) {  // steps of a thirtieth add up a hair short
+      // Whole particles are taken at once (one at a time, a big carry would never go down), and
+      // past the cap EmitOne would do nothing.
+      const float whole = std::floor(emitCarry_ + 1e-4f);
+      emitCarry_ -= whole;
+      const int room = std::max(0, maxParticles - particleCount());
+      const int count = whole < static_cast<float>(room) ? static_cast<int>(whole) : room;
+      for (int k = 0; k < count; ++k) EmitOne();
     }
     for (size_t i = 0; i < bursts.size(); ++i) {
       if (!burstDone_[i] && bursts[i].time >= from && bursts[i].time <= cycleTime_) {
         burstDone_[i] = true;
-        for (int k = 0; k < bursts[i].count; ++k) EmitOne();
+        const int count = std::min(bursts[i].count, maxParticles - particleCount());
+        for (int k = 0; k < count; ++k) EmitOne();
       }
     }
     if (cycleTime_ >= cycle - 1e-6f) {

@@ -18,8 +18,8 @@ void RegisterRenderComponents() {
   RegisterEnum<ParticleSimulationSpace>({{"Local", 0}, {"World", 1}});
   RegisterEnum<ParticleShape>({{"Cone", 0}, {"Circle", 1}});
   RegisterStruct<ParticleBurst>([](StructBuilder<ParticleBurst>& b) {
-    b.Field("time", &ParticleBurst::time);
-    b.Field("count", &ParticleBurst::count);
+    b.Field("time", &ParticleBurst::time, 0.0, 3600.0);
+    b.Field("count", &ParticleBurst::count, 0, 100000);
   });
   ComponentRegistry& r = Registry();
   r.Register<Camera>("Camera");

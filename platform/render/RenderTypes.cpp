@@ -30,11 +30,18 @@ float EvaluateCurve(const std::vector<CurveKey>& keys, float t) {
 
 void FieldCodec<FloatRange>::Read(const Json& j, FloatRange& v, LoadContext& ctx) {
   if (j.is_number()) {
-    v = FloatRange(j.get<float>());
+    float value = 0.0f;
+    FieldCodec<float>::Read(j, value, ctx);
+    v = FloatRange(value);
     return;
   }
   if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number()) {
-    v = FloatRange(j[0].get<float>(), j[1].get<float>());
+    float ends[2] = {0.0f, 0.0f};
+    for (size_t i = 0; i < 2; ++i) {
+      LoadContext::Scope s(ctx, i);
+      FieldCodec<float>::Read(j[i], ends[i], ctx);
+    }
+    v = FloatRange(ends[0], ends[1]);
     if (v.min > v.max) std::swap(v.min, v.max);
     return;
   }

@@ -16,7 +16,21 @@ void SoftSpriteRenderer::Reflect(TypeBuilder<SoftSpriteRenderer>& t) {
   t.Field("color", &SoftSpriteRenderer::color);
   t.Field("ringSource", &SoftSpriteRenderer::ringSource);
   t.Field("meshExtent", &SoftSpriteRenderer::meshExtent);
+  t.Field("upright", &SoftSpriteRenderer::upright);
 }
+
+namespace {
+// The turn of the ring from its rest pose that fits its points best (least squares), radians.
+float RingTurn(const std::vector<Vec2>& points, const std::vector<Vec2>& rest, Vec2 centre) {
+  float cross = 0.0f, dot = 0.0f;
+  for (size_t i = 0; i < points.size(); ++i) {
+    const Vec2 d = points[i] - centre;
+    cross += rest[i].x * d.y - rest[i].y * d.x;
+    dot += Vec2::Dot(rest[i], d);
+  }
+  return (cross == 0.0f && dot == 0.0f) ? 0.0f : std::atan2(cross, dot);
+}
+}  // namespace
 
 const RingSource* SoftSpriteRenderer::FindRing() const {
   const GameObject* owner = ringSource ? ringSource.get() : gameObject();
@@ -48,6 +62,10 @@ void SoftSpriteRenderer::Draw(RenderDevice& device, const CameraView& view) {
   const SDL_Color c = ToSdlColor(tint);
   const Vec2 half = box * 0.5f;
   const float reach = std::min(half.x, half.y) * meshExtent;
+  // Upright art: each rim vertex takes the texel of its rest offset turned with the ring, so the
+  // picture's top stays up however the ring has rolled.
+  const float turn = upright ? RingTurn(points, rest, centre) : 0.0f;
+  const float cosTurn = std::cos(turn), sinTurn = std::sin(turn);
 
   std::vector<SDL_Vertex> v;
   std::vector<int> idx;
@@ -60,7 +78,8 @@ void SoftSpriteRenderer::Draw(RenderDevice& device, const CameraView& view) {
     const float k = restLength > 1e-5f ? reach / restLength : 1.0f;
     const Vec2 world = centre + (points[i] - centre) * k;
     const Vec2 px = view.WorldToPixel(world);
-    const Vec2 texel = rest[i] * k;
+    const Vec2 r = rest[i] * k;
+    const Vec2 texel{r.x * cosTurn - r.y * sinTurn, r.x * sinTurn + r.y * cosTurn};
     v.push_back({{px.x, px.y}, c, {0.5f + texel.x / box.x, 0.5f - texel.y / box.y}});
   }
   const int n = static_cast<int>(points.size());

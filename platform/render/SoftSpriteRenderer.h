@@ -23,6 +23,9 @@ class SoftSpriteRenderer final : public Renderer, public Tintable {
   /// How far out the mesh reaches, as a share of half the art box: 1 covers the box's inscribed
   /// circle (so a ring at the body's edge still carries a tuft or bow drawn above it).
   float meshExtent = 1.0f;
+  /// The art keeps its top up while the ring turns (it still squashes and wobbles with the ring),
+  /// so what is drawn on top of it and stays upright (a face) stays where the art expects it.
+  bool upright = false;
 
   static void Reflect(TypeBuilder<SoftSpriteRenderer>& t);
 

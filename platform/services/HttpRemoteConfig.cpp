@@ -1,6 +1,7 @@
 #include "platform/services/HttpRemoteConfig.h"
 
 #include "platform/engine/EventLog.h"
+#include "platform/engine/JsonReader.h"
 #include "platform/engine/Log.h"
 #include "platform/net/HttpClient.h"
 #include "platform/os/DateTime.h"
@@ -126,8 +127,10 @@ void HttpRemoteConfig::FetchAsync(double /*cacheExpirationSeconds*/, std::functi
              "status_" + std::to_string(r.status));
       return;
     }
-    nlohmann::json doc = nlohmann::json::parse(r.body, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    // Through the data reader: a document nested past its limit would overflow the stack when
+    // activated (copying JSON recurses).
+    nlohmann::json doc;
+    if (!ParseJson(r.body, doc, nullptr) || !doc.is_object()) {
       LogError("REMOTE", "the remote configuration is not a JSON object; ignored");
       Finish(LastFetchStatus::Failure, FetchFailureReason::Error, FetchTaskOutcome::Faulted, "malformed");
       return;

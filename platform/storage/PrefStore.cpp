@@ -145,6 +145,24 @@ std::string LocalTimeStamp() {
   return stamp;
 }
 
+// What a player can do when saves cannot be kept, said with every such line.
+constexpr const char* kPlayerAdvice =
+    "Progress made now is lost when the game closes; free the file or folder, or start the game with "
+    "--data-dir and a folder you can write to";
+
+/// What stands where the database belongs when it can never be one ("a folder", "a link to
+/// nothing"), or nothing for a plain file, a link to one, or no file at all.
+std::string UnusablePlace(const fs::path& path) {
+  std::error_code ec;
+  const fs::file_status link = fs::symlink_status(path, ec);
+  if (!fs::exists(link)) return {};
+  const fs::file_status target = fs::status(path, ec);
+  if (!fs::exists(target)) return "a link to nothing";
+  if (fs::is_regular_file(target)) return {};
+  if (fs::is_directory(target)) return fs::is_symlink(link) ? "a link to a folder" : "a folder";
+  return fs::is_symlink(link) ? "a link to a device or pipe" : "a device or pipe";
+}
+
 fs::path WithSuffix(const fs::path& path, const std::string& suffix) {
   fs::path out = path;
   out += suffix;
@@ -161,16 +179,20 @@ SqlitePrefStore::SqlitePrefStore(const fs::path& dataDir) : path_(dataDir / kFil
                           "); preferences are kept in memory only"));
     return;
   }
+  // A folder, a link to nothing or a device where the database belongs fails the same way on
+  // every run, so every later save would be lost too: it goes aside like a damaged file.
+  if (const std::string what = UnusablePlace(path_); !what.empty()) {
+    if (!MoveAside(Cat(path_.string(), " is ", what, ", not a database;"), "unusable")) return;
+  }
   std::string why;
   OpenResult result = TryOpen(&why);
   if (result == OpenResult::kDamaged) {
-    MoveAside(why);
-    if (fs::exists(path_, ec)) return;  // MoveAside logged why it could not
+    if (!MoveAside(Cat("damaged preference database (", why, ")"), "damaged")) return;
     result = TryOpen(&why);
   }
   if (result != OpenResult::kOk) {
-    LogError("PREFS",
-             Cat("cannot open ", path_.string(), " (", why, "); preferences are kept in memory only"));
+    LogError("PREFS", Cat("cannot open ", path_.string(), " (", why, "); preferences are kept in memory only. ",
+                          kPlayerAdvice));
   }
 }
 
@@ -283,31 +305,30 @@ void SqlitePrefStore::Close() {
   db_ = nullptr;
 }
 
-void SqlitePrefStore::MoveAside(const std::string& why) {
-  const fs::path base = WithSuffix(path_, Cat(".damaged-", LocalTimeStamp()));
+bool SqlitePrefStore::MoveAside(const std::string& what, const char* label) {
+  const fs::path base = WithSuffix(path_, Cat(".", label, "-", LocalTimeStamp()));
   fs::path target = base;
   std::error_code ec;
   // Two damaged files within one second must not overwrite each other.
-  for (int n = 2; fs::exists(target, ec) || fs::exists(WithSuffix(target, "-wal"), ec); ++n) {
+  for (int n = 2; fs::exists(fs::symlink_status(target, ec)) || fs::exists(WithSuffix(target, "-wal"), ec); ++n) {
     target = WithSuffix(base, Cat("-", n));
   }
   fs::rename(path_, target, ec);
   if (ec) {
-    LogError("PREFS",
-             Cat("damaged preference database ", path_.string(), " (", why, ") cannot be moved aside (",
-                 ec.message(), "); preferences are kept in memory only"));
-    return;
+    LogError("PREFS", Cat(what, " cannot be moved aside (", ec.message(), "); preferences are kept in memory only. ",
+                          kPlayerAdvice));
+    return false;
   }
   // Journals beside the damaged file belong to it: a fresh database must never replay them.
   for (const char* journal : {"-wal", "-journal"}) {
     const fs::path from = WithSuffix(path_, journal);
-    if (!fs::exists(from, ec)) continue;
+    if (!fs::exists(fs::symlink_status(from, ec))) continue;
     fs::rename(from, WithSuffix(target, journal), ec);
     if (ec) fs::remove(from, ec);
   }
   fs::remove(WithSuffix(path_, "-shm"), ec);
-  LogError("PREFS", Cat("damaged preference database (", why, ") moved aside to ", target.string(),
-                        "; starting with a fresh one"));
+  LogError("PREFS", Cat(what, " moved aside to ", target.string(), "; starting with a fresh one"));
+  return true;
 }
 
 void SqlitePrefStore::SetInt(const std::string& key, int value) {

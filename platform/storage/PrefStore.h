@@ -92,7 +92,8 @@ class SqlitePrefStore final : public PrefStore {
 
   /// Opens dataDir/prefs.sqlite3, creating it and its folders when missing, and loads every key.
   /// A damaged database is moved aside as "prefs.sqlite3.damaged-YYYYMMDD-HHMMSS" and replaced by
-  /// a fresh one; when the folder cannot be written at all the store keeps its values in memory.
+  /// a fresh one, as is a folder, a link to nothing or a device in its place ("….unusable-…");
+  /// when the folder cannot be written at all the store keeps its values in memory.
   /// Either case logs one "PREFS" line; neither throws.
   explicit SqlitePrefStore(const std::filesystem::path& dataDir = DefaultDataDir());
   /// Commits what is still pending, then closes the database.
@@ -121,7 +122,9 @@ class SqlitePrefStore final : public PrefStore {
   enum class OpenResult { kOk, kDamaged, kUnusable };
   OpenResult TryOpen(std::string* why);
   void Close();
-  void MoveAside(const std::string& why);
+  /// Renames the database (and its journals) to "<file>.<label>-<time>"; one log line either way
+  /// that starts with `what`. False when it could not be moved.
+  bool MoveAside(const std::string& what, const char* label);
   void MarkDirty(const std::string& key) { dirty_.insert(key); }
 
   std::filesystem::path path_;

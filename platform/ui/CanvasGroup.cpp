@@ -8,7 +8,7 @@ void CanvasGroup::Reflect(TypeBuilder<CanvasGroup>& t) {
   t.Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
   t.Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
   t.Method("SetAlpha",
-           [](CanvasGroup& g, const Json& a) { g.alpha = a.is_number() ? a.get<float>() : g.alpha; });
+           [](CanvasGroup& g, const Json& a) { g.alpha = a.is_number() ? detail::ArgAs<float>(a) : g.alpha; });
 }
 
 GroupState GroupStateOf(const GameObject& object) {

@@ -36,6 +36,9 @@ TEST(OptionsTest, RefusesBadWords) {
       {"--fps", "0"},          {"--fps"},           {"--frames", "-1"},          {"--seconds", "abc"},
       {"--size", "540"},       {"--size", "10x10"}, {"--frames", "3", "--seconds", "1"},
       {"--bogus"},             {"--scene"},         {"--seed", "1.5"},
+      // Past what a renderer can hold or a run can count.
+      {"--size", "8193x960"},  {"--size", "540x99999999999"}, {"--seconds", "1e300"}, {"--seconds", "inf"},
+      {"--seconds", "nan"},    {"--frames", "99999999999999999999"}, {"--screenshot-at", "1e400"},
   };
   for (const auto& args : bad) {
     std::string error;

@@ -12,6 +12,9 @@
 #include "tests/core/CoreTestSupport.h"
 
 #include "level/Universe.h"
+#include "platform/physics/SoftBody.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/RectTransform.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -152,6 +155,52 @@ TEST_F(StartUpTest, ALossInTheFullGameRestartsTheLevelBehindTheShutter) {
   EXPECT_NE(Universe::instance.get(), first);
   EXPECT_FALSE(Universe::instance->isLose);
   EXPECT_EQ(GameManager::instance->countOfRestarts, 1);
+}
+
+TEST_F(StartUpTest, ABlobLeavingTheLevelInTheFullGameLosesAsAPopDoes) {
+  GameRun run;
+  run.engine().RunSeconds(3.0);
+  auto* ui = run.engine().GetSystem<UiSystem>();
+  ASSERT_NE(ui, nullptr);
+  ASSERT_TRUE(ui->ClickObject("Canvas/MainMenu/Play"));
+  run.engine().RunSeconds(2.0);
+  GameObject* boy = run.engine().Find("BlobBoy");
+  ASSERT_NE(boy, nullptr);
+  capture.recorder().Clear();
+  boy->GetComponent<SoftBody>()->MoveTo({0.0f, -30.0f}, true);  // far below the screen
+  run.engine().RunSeconds(2.0);
+  const EventRecorder& r = capture.recorder();
+  const auto lose = r.OfKind("lose");
+  ASSERT_EQ(lose.size(), 1u);
+  EXPECT_EQ(lose[0]["reason"], "out_of_bounds");
+  const long closed = Index(r, "shutter", "state", "closed");
+  ASSERT_GE(closed, 0) << "the loss closes the shutter";
+  EXPECT_GT(Index(r, "scene_loaded", "scene", "Level_1_1"), closed) << "and the level comes back fresh";
+  EXPECT_EQ(GameManager::instance->countOfRestarts, 1);
+}
+
+// Nothing of the main menu's picture is drawn over the play button's label.
+TEST_F(StartUpTest, TheTitlePictureLeavesThePlayLabelClear) {
+  GameRun run;
+  run.engine().RunSeconds(3.0);
+  GameObject* label = run.engine().Find("Canvas/MainMenu/Play/Label");
+  ASSERT_NE(label, nullptr);
+  Vec2 corners[4];
+  label->GetComponent<RectTransform>()->GetWorldCorners(corners);
+  const Vec2 lo = corners[0], hi = corners[2];
+  ASSERT_GT(hi.y - lo.y, 0.3f);
+  Scene* content = run.engine().scenes().GetSceneByName("MainMenu");
+  ASSERT_NE(content, nullptr);
+  int pictures = 0;
+  for (SpriteRenderer* sprite : run.engine().FindObjectsOfType<SpriteRenderer>()) {
+    if (sprite->go().scene() != content) continue;
+    ++pictures;
+    const Vec2 c = sprite->go().position();
+    const Vec2 h = sprite->size * 0.5f;
+    const bool apart = c.x + h.x < lo.x || c.x - h.x > hi.x || c.y + h.y < lo.y || c.y - h.y > hi.y;
+    EXPECT_TRUE(apart) << sprite->go().Path() << " covers the label";
+  }
+  EXPECT_GT(pictures, 0);
 }
 
 class TempFolder {

@@ -170,7 +170,7 @@ TEST_F(ReplayTest, MalformedReplayLogsOneLineAndPlaysNothing) {
       {R"({"inputs": [{"at": 0, "key": ""}]})", "/inputs/0/key: expected a non-empty string"},
       {R"({"inputs": [{"at": 0, "key": "R", "clock": "wall"}]})",
        "/inputs/0/clock: expected \"game\" or \"real\""},
-      {R"({"inputs": [)", "/: malformed JSON at byte 13"},
+      {R"({"inputs": [)", "malformed JSON at line 1, column 12"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -193,7 +193,7 @@ TEST_F(ReplayTest, MalformedReplayLogsOneLineAndPlaysNothing) {
   input = std::make_unique<InputSystem>(*engine);
   EXPECT_EQ(
       InputLines(),
-      (std::vector<std::string>{Cat("INPUT: ", c.replayFile, ": cannot be read; the replay plays nothing")}));
+      (std::vector<std::string>{Cat("INPUT: ", c.replayFile, ": file not found; the replay plays nothing")}));
 }
 
 }  // namespace

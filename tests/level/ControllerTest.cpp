@@ -1,12 +1,24 @@
-// The level controller alone (no game manager): the win a second after the blobs meet, wind and
-// ambience, the R key, and the Blob's eye angle.
+// The level controller alone (no game manager): the win a second after the blobs meet, a blob
+// leaving the level, wind and ambience, the R key, and the Blob's eye angle.
+#include "level/Background.h"
 #include "level/Blob.h"
+#include "level/Burst.h"
+#include "level/Hint.h"
 #include "level/Universe.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics2D.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/physics/SoftBody.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/SoftSpriteRenderer.h"
+#include "platform/render/SpriteRenderer.h"
 #include "tests/level/LevelTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <ostream>
 
 namespace hs::test {
 namespace {
@@ -76,6 +88,134 @@ INSTANTIATE_TEST_SUITE_P(LevelScenes, LevelWeather,
                                            Weather{"LevelCalm", 0.0f, "stop"}),
                          [](const auto& p) { return std::string(p.param.scene); });
 
+// After a win the camera glides to the hearts; the far background follows it half as far (the
+// shared one through its camera, a level's own backdrop on its own), never beyond its picture,
+// and is back home once the level is gone.
+TEST(LevelController, TheFarBackgroundFollowsTheGlideHalfAsFar) {
+  LevelEngine le(LevelFixtureData());
+  // The shared far background of the main scene, which outlives the level.
+  GameObject* far = le.engine().CreateObject("BackgroundCamera");
+  far->SetPosition({0.0f, 0.0f});
+  auto* farCamera = far->AddComponent<Camera>();
+  farCamera->orthographicSize = 4.8f;
+  auto* background = far->AddComponent<Background>();
+  background->extent = {5.4f, 7.2f};
+  le.engine().scenes().DontDestroyOnLoad(far);
+  ASSERT_TRUE(le.Load("LevelMeet"));
+  le.Frames(1);
+  Universe* u = Universe::instance.get();
+  GameObject* backdrop = u->go().Find("Backdrop");
+  ASSERT_NE(backdrop, nullptr);
+  const Vec2 cameraStart = u->go().position();
+  ASSERT_TRUE(le.RunUntil("win", 3.0));
+  le.Run(2.0);
+  const Vec2 moved = u->go().position() - cameraStart;
+  ASSERT_GT(moved.Length(), 1.0f) << "the camera glided";
+  EXPECT_LT(Vec2::Distance(far->position(), moved * 0.5f), 0.02f);
+  EXPECT_LT(Vec2::Distance(backdrop->position(), cameraStart + moved * 0.5f), 0.02f);
+  // However far the glide went, the background's view stays inside its picture.
+  const Vec2 half{farCamera->orthographicSize * farCamera->aspect(), farCamera->orthographicSize};
+  EXPECT_LE(std::abs(far->position().x) + half.x, 5.4f + 1e-4f);
+  EXPECT_LE(std::abs(far->position().y) + half.y, 7.2f + 1e-4f);
+  EXPECT_NEAR(Background::Reach({1.0f, -9.0f}, {5.4f, 7.2f}, {2.7f, 4.8f}).y, -2.4f, 1e-5f);
+  ASSERT_TRUE(le.Load("LevelCalm"));
+  le.Frames(2);
+  EXPECT_EQ(far->position(), (Vec2{0.0f, 0.0f})) << "home again for the next level";
+  EXPECT_FLOAT_EQ(farCamera->orthographicSize, 4.8f);
+}
+
+// The hint's colour shows: it tints the swipe trace the player sees (not a speck), and leaves the
+// opacity to the hint's fade.
+TEST(LevelController, TheHintColourTintsItsTrace) {
+  LevelEngine le(LevelFixtureData());
+  ASSERT_TRUE(le.Load("LevelHint"));
+  le.Frames(3);
+  auto* hint = le.Get<Hint>("Hint");
+  ASSERT_NE(hint, nullptr);
+  auto* trace = le.Object("Hint")->Find("Trace")->GetComponent<SpriteRenderer>();
+  ASSERT_NE(trace, nullptr);
+  EXPECT_EQ(hint->rend.get(), trace);
+  const Color c = trace->color;
+  EXPECT_NEAR(c.r, hint->color.r, 1e-3f);
+  EXPECT_NEAR(c.g, hint->color.g, 1e-3f);
+  EXPECT_NEAR(c.b, hint->color.b, 1e-3f);
+  EXPECT_GT(trace->size.x, 1.0f) << "big enough to be seen";
+}
+
+// A blob whose centre leaves the level is lost (the same loss a spike gives), soon after it went:
+// past the camera's first view at the sides and the bottom, or past the bounds a scene sets. The
+// top of the camera's view is open: a blob thrown up falls back and is lost only below.
+struct Leave {
+  const char* name;
+  const char* scene;
+  Vec2 start;
+  Vec2 velocity;
+  Vec2 lo;  // the edges the blob is timed against (just inside the scene's own bounds, whose
+  Vec2 hi;  // crossing reloads the scene in the same frame)
+};
+
+void PrintTo(const Leave& c, std::ostream* os) { *os << c.name; }
+
+constexpr float kOpen = std::numeric_limits<float>::infinity();
+
+class LevelLeave : public ::testing::TestWithParam<Leave> {};
+
+TEST_P(LevelLeave, LosesWithinTwoSecondsOfLeaving) {
+  const Leave& c = GetParam();
+  LevelEngine le(LevelFixtureData());
+  ASSERT_TRUE(le.Load(c.scene));
+  le.Frames(1);
+  Ref<SoftBody> soft = le.Get<SoftBody>("BlobBoy");
+  ASSERT_TRUE(soft);
+  soft->MoveTo(c.start, true);
+  soft->SetVelocity(c.velocity);
+  double left = -1.0;
+  double highest = c.start.y;
+  while (le.now() < 6.0 && le.Events("lose").empty()) {
+    le.Frames(1);
+    if (!soft) break;  // the loss reloaded the scene
+    Rigidbody2D* centre = soft->centralBody();
+    ASSERT_NE(centre, nullptr);
+    const Vec2 p = centre->position();
+    highest = std::max(highest, static_cast<double>(p.y));
+    const bool outside = p.x < c.lo.x || p.x > c.hi.x || p.y < c.lo.y || p.y > c.hi.y;
+    if (outside && left < 0.0) left = le.now();
+  }
+  const auto lose = le.Events("lose");
+  ASSERT_EQ(lose.size(), 1u) << "no loss within 6 s";
+  EXPECT_EQ(lose[0]["reason"], "out_of_bounds");
+  EXPECT_EQ(lose[0]["blob"], "BlobBoy");
+  ASSERT_GE(left, 0.0) << "lost while inside the level";
+  EXPECT_LE(lose[0]["t"].get<double>() - left, 2.0);
+  le.Frames(3);
+  EXPECT_EQ(le.Events("level_started").size(), 2u) << "the level restarts";
+  EXPECT_TRUE(le.Events("pop").empty()) << "nothing to pop off screen";
+  if (c.hi.y != kOpen) {
+    EXPECT_LT(highest, c.hi.y + 0.5) << "lost as it crossed the top, not at the top of its flight";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LevelBounds, LevelLeave,
+    ::testing::Values(Leave{"DroppedPastTheBottom", "LevelLoose", {1.5f, 3.0f}, {0.0f, 0.0f}, {-2.7f, -4.8f}, {2.7f, kOpen}},
+                      Leave{"FlungOffTheSide", "LevelLoose", {2.0f, 2.0f}, {5.0f, 2.0f}, {-2.7f, -4.8f}, {2.7f, kOpen}},
+                      Leave{"ThrownUpFallsBackThenOut", "LevelLoose", {0.0f, 0.0f}, {0.0f, 14.0f}, {-2.7f, -4.8f}, {2.7f, kOpen}},
+                      Leave{"PastTheTopTheSceneSets", "LevelFenced", {0.0f, 0.0f}, {0.0f, 9.0f}, {-3.0f, -20.0f}, {3.0f, 1.9f}},
+                      // Bounds given back to front are refused: the camera's view holds.
+                      Leave{"BackwardsBoundsGiveTheView", "LevelFencedBackwards", {1.5f, 3.0f}, {0.0f, 0.0f}, {-2.7f, -4.8f}, {2.7f, kOpen}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(LevelController, ASpikeLossSaysItWasAPop) {
+  LevelEngine le(LevelFixtureData());
+  ASSERT_TRUE(le.Load("LevelMeet"));
+  le.Frames(1);
+  Collision2D spike;
+  spike.gameObject = le.Object("Spike");
+  le.Get<Blob>("BlobGirl")->OnCollisionEnter2D(spike);
+  ASSERT_TRUE(le.RunUntil("lose", 2.0));
+  EXPECT_EQ(le.Events("lose")[0]["reason"], "popped");
+}
+
 TEST(LevelController, ACalmLevelAfterAWindyOneHasNoWind) {
   LevelEngine le(LevelFixtureData());
   ASSERT_NE(le.engine().InstantiatePrefab("SoundManager", {0.0f, 0.0f}), nullptr);
@@ -133,6 +273,48 @@ TEST(LevelBlob, TheEyesLookAtThePartner) {
   // The Girl is straight below the Boy, the Boy straight above her.
   EXPECT_NEAR(le.Object("BlobBoy")->Find("Eyes/Look")->rotation(), -90.0f, 2.0f);
   EXPECT_NEAR(le.Object("BlobGirl")->Find("Eyes/Look")->rotation(), 90.0f, 2.0f);
+}
+
+// The blobs' art stays upright as they roll, so the face drawn over it (which never turns) keeps
+// the tuft and the bow above it.
+TEST(LevelBlob, TheBodyArtStaysUprightUnderTheFace) {
+  LevelEngine le(LevelFixtureData());
+  ASSERT_TRUE(le.Load("LevelMeet"));
+  le.Frames(1);
+  for (const char* name : {"BlobBoy", "BlobGirl"}) {
+    auto* body = le.Get<SoftSpriteRenderer>(name);
+    ASSERT_NE(body, nullptr) << name;
+    EXPECT_TRUE(body->upright) << name;
+  }
+}
+
+// A pop leaves nothing of the blob drawn, only its splash: the jelly splats out and is gone in
+// under half a second, and the droplets fly out from where the blob was and fade.
+TEST(LevelBlob, APopHidesTheBlobAndSplashes) {
+  LevelEngine le(LevelFixtureData());
+  ASSERT_TRUE(le.Load("LevelMeet"));
+  le.Frames(2);
+  GameObject* girl = le.Object("BlobGirl");
+  girl->GetComponent<Blob>()->DoDead();
+  le.Frames(1);
+  for (auto* r : girl->GetComponentsInChildren<Renderer>(true)) {
+    EXPECT_FALSE(r->enabled()) << r->go().Path() << " is still drawn";
+  }
+  auto bursts = le.engine().FindObjectsOfType<Burst>();
+  ASSERT_EQ(bursts.size(), 1u);
+  GameObject* burst = &bursts[0]->go();
+  auto* drops = burst->GetComponent<ParticleSystem>();
+  ASSERT_NE(drops, nullptr);
+  EXPECT_GE(drops->particleCount(), 16);
+  ASSERT_FALSE(drops->colorOverLifetime.empty());
+  EXPECT_LT(drops->colorOverLifetime.back().color.a, 0.05f) << "droplets fade out";
+  le.Run(0.45);
+  auto* splash = burst->Find("Splash")->GetComponent<SpriteRenderer>();
+  EXPECT_LT(splash->color.a, 0.05f) << "the splat is gone";
+  EXPECT_GT(drops->particleCount(), 0);
+  float farthest = 0.0f;  // the droplets live in the burst's own space, centred where the blob was
+  for (const auto& p : drops->particles()) farthest = std::max(farthest, p.position.Length());
+  EXPECT_GT(farthest, 0.8f) << "droplets flew out";
 }
 
 }  // namespace

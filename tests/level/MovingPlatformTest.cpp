@@ -1,5 +1,7 @@
 // Moving platforms on the LevelPlatforms fixture (one physics step a frame).
 #include "level/MoveObjectByPoints.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/physics/SoftBody.h"
 #include "tests/level/LevelTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +62,57 @@ TEST_P(LevelPlatformIdle, WithoutWayPointsItNeverMoves) {
 
 INSTANTIATE_TEST_SUITE_P(LevelLists, LevelPlatformIdle, ::testing::Values("Still", "Lost"),
                          [](const auto& p) { return std::string(p.param); });
+
+// A blob resting on a platform that runs at the prefab's own speed and rests stays on it: on a
+// level leg, a lift and a triangle, for ten seconds, never further from the middle than the
+// platform's half length and never below its top.
+struct RideCase {
+  const char* platform;
+};
+
+void PrintTo(const RideCase& c, std::ostream* os) { *os << c.platform; }
+
+class LevelPlatformRide : public ::testing::TestWithParam<RideCase> {};
+
+TEST_P(LevelPlatformRide, CarriesTheBlobRestingOnItForTenSeconds) {
+  const std::string name = GetParam().platform;
+  LevelEngine le(LevelFixtureData());
+  ASSERT_TRUE(le.Load("LevelCarry"));
+  le.Frames(2);
+  GameObject* platform = le.Object(name);
+  auto* rider = le.Get<SoftBody>(name + "Rider");
+  ASSERT_TRUE(platform && rider);
+  const float halfLength = 0.8f;  // the prefab is 1.6 long
+  float worstOffset = 0.0f;
+  float travelled = 0.0f;
+  Vec2 last = platform->position();
+  while (le.now() < 10.0) {
+    le.Frames(1);
+    ASSERT_TRUE(rider->centralBody()) << name << ": the rider popped at " << le.now();
+    const Vec2 centre = rider->centralBody()->position();
+    const Vec2 p = platform->position();
+    travelled += (p - last).Length();
+    last = p;
+    worstOffset = std::max(worstOffset, std::abs(centre.x - p.x));
+    ASSERT_GT(centre.y, p.y) << name << ": the rider fell off at " << le.now();
+  }
+  EXPECT_LT(worstOffset, halfLength) << name;
+  EXPECT_GT(travelled, 8.0f) << name << ": the platform hardly moved";
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelRides, LevelPlatformRide,
+                         ::testing::Values(RideCase{"Slide"}, RideCase{"Lift"}, RideCase{"Tour"}),
+                         [](const auto& p) { return std::string(p.param.platform); });
+
+// The shipped level with a Girl on a moving platform waits for the player: left alone for twenty
+// seconds (several trips of its platform), nothing pops.
+TEST(LevelPlatform, LevelOneFiveWaitsForThePlayer) {
+  LevelEngine le;
+  ASSERT_TRUE(le.Load("Level_1_5"));
+  le.Run(20.0);
+  EXPECT_TRUE(le.Events("pop").empty());
+  EXPECT_TRUE(le.Events("lose").empty());
+}
 
 }  // namespace
 }  // namespace hs::test

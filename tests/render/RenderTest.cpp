@@ -235,13 +235,13 @@ class SquashRing final : public Component, public RingSource {
   const std::vector<Vec2>& RingPoints() const override { return points; }
   Vec2 RingCentre() const override { return centre; }
   const std::vector<Vec2>& RingRestOffsets() const override { return rest; }
-  void Set(float sx, float sy) {
+  void Set(float sx, float sy, float turn = 0.0f) {
     points.clear();
     rest.clear();
     for (int i = 0; i < 24; ++i) {
       const Vec2 d = Vec2{0.5f, 0}.Rotated(i * 15.0f);
       rest.push_back(d);
-      points.push_back(centre + Vec2{d.x * sx, d.y * sy});
+      points.push_back(centre + Vec2{d.x * sx, d.y * sy}.Rotated(turn));
     }
   }
 };
@@ -267,6 +267,30 @@ TEST(Render, SoftSpriteFollowsItsRing) {
   ring->points.clear();
   img = rig.Frame();
   EXPECT_TRUE(Near(img.At(315, 435), kRed));
+}
+
+// A ring that has rolled half a turn (squashed a little on the way) turns its art upside down,
+// unless the art is kept upright, when its top stays up and the squash still shows.
+TEST(Render, UprightSoftSpriteKeepsItsTopUpAsTheRingRolls) {
+  const Color kGreen{0, 1, 0, 1};
+  Scene100 rig;
+  GameObject* o = rig.engine().CreateObject("Blob");
+  auto* ring = o->AddComponent<SquashRing>();
+  auto* soft = o->AddComponent<SoftSpriteRenderer>();
+  soft->sprite = "test/red_top.svg";
+  ring->Set(1.2f, 0.8f, 180.0f);
+  PixelImage img = rig.Frame();
+  EXPECT_TRUE(Near(img.At(270, 460), kGreen));  // above the centre: the art's bottom
+  soft->upright = true;
+  img = rig.Frame();
+  EXPECT_TRUE(Near(img.At(270, 460), kRed));
+  EXPECT_TRUE(Near(img.At(270, 500), kGreen));
+  EXPECT_TRUE(Near(img.At(322, 474), kRed)) << "squashed wider, and the squash still shows";
+  // A quarter turn: still upright.
+  ring->Set(1, 1, 90.0f);
+  img = rig.Frame();
+  EXPECT_TRUE(Near(img.At(270, 450), kRed));
+  EXPECT_TRUE(Near(img.At(270, 510), kGreen));
 }
 
 TEST(Render, ParticlesBurstLiveAndDie) {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <climits>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -301,6 +302,72 @@ TEST_F(SqlitePrefStoreTest, DamagedDatabaseIsMovedAsideAndReplaced) {
     EXPECT_EQ(DamagedCopies(dir.path()).size(), 1u);
     EXPECT_EQ(log.Lines("PREFS:").size(), 1u);
   }
+}
+
+// Something that can never be a database where the file belongs would lose every save of every
+// later run; it goes aside like a damaged file and saves work again at once.
+TEST(SqlitePrefStoreUnusable, AFolderALinkToNothingOrADeviceIsMovedAside) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> place;
+    const char* what;
+  };
+  const std::vector<Case> cases = {
+      {"folder", [](const fs::path& f) { fs::create_directories(f / "inside"); }, "a folder"},
+      {"dangling link", [](const fs::path& f) { fs::create_symlink(f.parent_path() / "gone" / "prefs", f); },
+       "a link to nothing"},
+      {"link to /dev/null", [](const fs::path& f) { fs::create_symlink("/dev/null", f); },
+       "a link to a device or pipe"},
+      {"link to a folder", [](const fs::path& f) { fs::create_directory_symlink(f.parent_path().parent_path(), f); },
+       "a link to a folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path file = dir / SqlitePrefStore::kFileName;
+    c.place(file);
+    LogCapture log;
+    {
+      SqlitePrefStore store(dir.path());
+      ASSERT_TRUE(store.IsPersistent());
+      store.SetInt("started", 1);
+      ASSERT_TRUE(store.Commit());
+    }
+    std::vector<fs::path> aside;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+      if (entry.path().filename().string().rfind("prefs.sqlite3.unusable-", 0) == 0) aside.push_back(entry.path());
+    }
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(log.Lines("PREFS:"),
+              std::vector<std::string>{Cat("PREFS: ", file.string(), " is ", c.what, ", not a database; moved aside to ",
+                                           aside[0].string(), "; starting with a fresh one")});
+    EXPECT_EQ(SqlitePrefStore(dir.path()).GetInt("started"), 1) << "the next run finds the save";
+    EXPECT_EQ(log.Lines("PREFS:").size(), 1u);
+  }
+}
+
+// When the thing in the way cannot be moved, the player hears once what to do.
+TEST(SqlitePrefStoreUnusable, WhatCannotBeMovedIsReportedOnceWithWhatToDo) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may rename in a read-only folder";
+  TempDir dir;
+  const fs::path file = dir / SqlitePrefStore::kFileName;
+  fs::create_directories(file);
+  fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+  LogCapture log;
+  {
+    SqlitePrefStore store(dir.path());
+    EXPECT_FALSE(store.IsPersistent());
+    store.SetInt("started", 1);
+    store.Commit();
+    store.Commit();
+  }
+  fs::permissions(dir.path(), fs::perms::owner_all);
+  const auto lines = log.Lines("PREFS:");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find(file.string() + " is a folder, not a database; cannot be moved aside"), std::string::npos)
+      << lines[0];
+  EXPECT_NE(lines[0].find("start the game with --data-dir and a folder you can write to"), std::string::npos)
+      << lines[0];
 }
 
 TEST_F(SqlitePrefStoreTest, DamagedTwiceInOneSecondKeepsBothCopies) {
