@@ -57,8 +57,13 @@ void StageMenu::Reflect(TypeBuilder<StageMenu>& t) {
 void StageMenu::Show() {
   Menu::Show();
   SceneManager& scenes = engine().scenes();
-  // Shown twice without a hide (an exit while the map is up): one copy of the scenery only.
-  if (!scenes.IsLoaded(kMapScene)) scenes.LoadScene(kMapScene, LoadSceneMode::Additive);
+  if (!scenes.IsLoaded(kMapScene)) {
+    scenes.LoadScene(kMapScene, LoadSceneMode::Additive);
+  } else if (Shutter* shutter = TheShutter()) {
+    // Shown again while the scenery is still up (a level entered over the map): no new scenery
+    // starts to open the curtain, so the map does it.
+    shutter->Hide({});
+  }
   if (GameManager* gm = GameManager::instance.get()) gm->activeScene = kMapScene;
   Background::Set(0);
   for (LevelButton* button : engine().FindObjectsOfType<LevelButton>()) button->ManualUpdate();

@@ -86,5 +86,17 @@ TEST_F(MainMenuTest, TheLastLevelOfAStageLeadsToTheMapAndOnToTheNextWorld) {
   EXPECT_EQ(menus().shutter->state(), Shutter::State::Open);
 }
 
+TEST_F(MainMenuTest, AMapShownAgainOverItsOwnSceneryStillOpensTheCurtain) {
+  Start([] { WinFirstLevel(); });
+  GoToMap();
+  // A level entered while the map stays up, then left: the scenery is still loaded.
+  GameManager::instance->currentLevel = 3;
+  GameManager::instance->Ads_Exit();
+  Run(1.5);
+  EXPECT_TRUE(menus().stageMenu->onScene);
+  EXPECT_TRUE(engine().scenes().IsLoaded("Map"));
+  EXPECT_EQ(menus().shutter->state(), Shutter::State::Open);
+}
+
 }  // namespace
 }  // namespace hs::test

@@ -90,8 +90,8 @@ void MapFixture::Lift() {
   engine_->Tick();
 }
 
-long MapFixture::Index(const std::string& kind, const std::string& field, const std::string& value, long after) const {
-  const auto& events = const_cast<FlowCapture&>(capture).recorder().events();
+long MapFixture::Index(const std::string& kind, const std::string& field, const std::string& value, long after) {
+  const auto& events = capture.recorder().events();
   for (size_t i = static_cast<size_t>(std::max(0L, after)); i < events.size(); ++i) {
     if (events[i]["kind"] != kind) continue;
     if (field.empty()) return static_cast<long>(i);
@@ -102,9 +102,9 @@ long MapFixture::Index(const std::string& kind, const std::string& field, const 
   return -1;
 }
 
-long MapFixture::Count(const std::string& kind) const {
+long MapFixture::Count(const std::string& kind) {
   long n = 0;
-  for (const auto& e : const_cast<FlowCapture&>(capture).recorder().events()) n += e["kind"] == kind ? 1 : 0;
+  for (const auto& e : capture.recorder().events()) n += e["kind"] == kind ? 1 : 0;
   return n;
 }
 

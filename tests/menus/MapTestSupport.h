@@ -48,8 +48,8 @@ class MapFixture : public ::testing::Test {
   void Run(double seconds) { engine_->RunSeconds(seconds); }
 
   /// Position of the first event of `kind` whose `field` is `value`, from `after` on; -1 if none.
-  long Index(const std::string& kind, const std::string& field, const std::string& value, long after = 0) const;
-  long Count(const std::string& kind) const;
+  long Index(const std::string& kind, const std::string& field, const std::string& value, long after = 0);
+  long Count(const std::string& kind);
   /// The row of the map's plates: local x.
   float RowX();
 
