@@ -246,6 +246,31 @@ TEST_F(LevelSelectionTest, EveryWorldHasItsEighteenLevelsOnThePlateAndInTheList)
   }
 }
 
+TEST_F(LevelSelectionTest, EveryButtonOfTheMapTheListsAndTheMainMenuCallsAMethodThatExists) {
+  Start();
+  int checked = 0;
+  for (const char* panel : {"Canvas/MainMenu", "Canvas/StageMenu", "Canvas/Levels1", "Canvas/Levels2", "Canvas/Levels3",
+                            "Canvas/Levels4", "Canvas/Levels5"}) {
+    for (Button* button : Object(panel).GetComponentsInChildren<Button>(true)) {
+      ASSERT_FALSE(button->onClick.actions().empty()) << button->go().name() << " in " << panel;
+      for (const Action& a : button->onClick.actions()) {
+        ASSERT_TRUE(a.target) << a.targetPath << " from " << button->go().name() << " in " << panel;
+        bool found = false;
+        for (const auto& c : a.target->components()) {
+          if (c->typeName() != a.component) continue;
+          const TypeInfo* type = c->type();
+          found = type && type->FindMethod(a.method);
+        }
+        EXPECT_TRUE(found) << a.component << "." << a.method << " on " << a.targetPath << " in " << panel;
+        ++checked;
+      }
+    }
+  }
+  // Main menu 4; map 90 levels, 5 lists, 4 on top, 2 arrows, 5 dots; each list 18 levels, back,
+  // 2 arrows, 2 dots.
+  EXPECT_EQ(checked, 4 + (90 + 5 + 4 + 2 + 5) + 5 * (18 + 1 + 2 + 2));
+}
+
 struct NameCase {
   const char* name;
   std::optional<int> number;
