@@ -6,6 +6,7 @@
 #include "menus/NameNumber.h"
 #include "menus/SwipeMenu.h"
 #include "platform/engine/Log.h"
+#include "platform/input/Input.h"
 #include "platform/storage/PrefStore.h"
 
 namespace hs {
@@ -40,6 +41,12 @@ void LevelsMenu::Show() {
   Menu::Show();
   if (Shutter* shutter = TheShutter()) shutter->Hide({});
   if (GameManager* gm = GameManager::instance.get()) gm->currentStage = numberOfStage;
+}
+
+void LevelsMenu::Update() {
+  const Shutter* shutter = TheShutter();
+  const bool open = !shutter || shutter->state() == Shutter::State::Open;
+  if (Input::GetKeyDown("Escape") && open) BT_Back();
 }
 
 bool LevelsMenu::ClicksAllowed() const {

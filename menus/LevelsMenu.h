@@ -22,6 +22,8 @@ class LevelsMenu final : public Menu {
   /// Base Show; opens the shutter; the current stage becomes this screen's.
   void Show() override;
 
+  /// Escape goes back to the map, as the back button does.
+  void Update() override;
   /// Click; the shutter closes, runs Sh_BT_Back and opens again by itself.
   void BT_Back();
   /// Click; the shutter closes over sh_BT_Comics.

@@ -12,6 +12,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "services/LinksManager.h"
@@ -27,6 +28,12 @@ MenuManager* Menus() { return MenuManager::instance.get(); }
 Shutter* TheShutter() {
   MenuManager* menus = Menus();
   return menus ? menus->shutter.get() : nullptr;
+}
+
+/// Keys act only on a screen the player can see: not while the curtain moves or is closed.
+bool CurtainOpen() {
+  const Shutter* shutter = TheShutter();
+  return !shutter || shutter->state() == Shutter::State::Open;
 }
 
 /// Closes the shutter over `after`; without one the change happens in plain view.
@@ -76,6 +83,10 @@ void StageMenu::Hide() {
   flow::ClearSounds();
   SceneManager& scenes = engine().scenes();
   if (scenes.IsLoaded(kMapScene)) scenes.UnloadSceneAsync(kMapScene);
+}
+
+void StageMenu::Update() {
+  if (Input::GetKeyDown("Escape") && CurtainOpen()) BT_MainMenu();
 }
 
 void StageMenu::SetMap() {

@@ -31,6 +31,8 @@ class StageMenu final : public Menu {
   void Show() override;
   /// Base Hide; sounds cleared; "Map" unloaded.
   void Hide() override;
+  /// Escape leads back to the main menu, as the home button does.
+  void Update() override;
   /// The carousel jumps to its current plate with the short slide.
   void SetMap();
 

@@ -2,6 +2,7 @@
 // way back from the map, the buttons that wait for screens the game does not have yet.
 #include "core/Progress.h"
 #include "menus/MainMenu.h"
+#include "platform/input/Input.h"
 #include "tests/menus/MapTestSupport.h"
 
 namespace hs::test {
@@ -83,6 +84,31 @@ TEST_F(MainMenuTest, TheLastLevelOfAStageLeadsToTheMapAndOnToTheNextWorld) {
   EXPECT_EQ(mapCarousel().curToggle, 0);
   Run(1.5);
   EXPECT_EQ(mapCarousel().curToggle, 1) << "1.5 s later the map moves on";
+  EXPECT_EQ(menus().shutter->state(), Shutter::State::Open);
+}
+
+TEST_F(MainMenuTest, EscapeStepsBackFromAListToTheMapAndFromTheMapToTheMainMenu) {
+  Start([] { WinFirstLevel(); });
+  GoToMap();
+  ASSERT_TRUE(Click("Canvas/StageMenu/Row/World1/List1"));
+  Run(1.5);
+  ASSERT_TRUE(menus().level1Menu->onScene);
+  const auto escape = [&] {
+    Input::FeedKey("Escape", true);
+    engine().Tick();
+    Input::FeedKey("Escape", false);
+    engine().Tick();
+  };
+  escape();
+  escape();  // while the curtain moves: nothing more
+  Run(1.5);
+  EXPECT_TRUE(menus().stageMenu->onScene);
+  EXPECT_FALSE(menus().level1Menu->onScene);
+  Run(1.0);
+  escape();
+  Run(1.5);
+  EXPECT_TRUE(menus().mainMenu->onScene);
+  EXPECT_FALSE(menus().stageMenu->onScene);
   EXPECT_EQ(menus().shutter->state(), Shutter::State::Open);
 }
 
