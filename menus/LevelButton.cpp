@@ -90,6 +90,8 @@ void LevelButton::ManualUpdate() {
     SetShown(star2_on, Progress::LoadLevel(stage, numberOfLevel, "star2") == 1);
     SetShown(star3_on, Progress::LoadLevel(stage, numberOfLevel, "star3") == 1);
     SetShown(locker, false);
+    // A level opened since the last refresh gets its picture back, which the locked state hid.
+    SetShown(level, true);
     if (button) button->SetInteractable(true);
     SetShown(plateStars, true);
   } else {

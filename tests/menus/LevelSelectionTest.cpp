@@ -54,6 +54,23 @@ TEST_F(LevelSelectionTest, AnOpenLevelShowsExactlyTheFlowersEarned) {
   EXPECT_FALSE(Shown(next.star1_on));
 }
 
+TEST_F(LevelSelectionTest, ALevelOpenedWhileTheGameRunsLooksOpenOnTheNextVisit) {
+  Start([] { WinFirstLevel(); });
+  GoToMap();
+  LevelButton& third = MapButton(1, 3);
+  ASSERT_FALSE(Shown(third.level));
+  ASSERT_TRUE(Click("Canvas/StageMenu/Home"));
+  Run(1.5);
+  Progress::SaveLevel(1, 2, true, {0, 1, 0}, 0, 0);  // level 2 won: level 3 opens
+  ASSERT_TRUE(Click("Canvas/MainMenu/Play"));
+  Run(1.5);
+  EXPECT_TRUE(Shown(third.level));
+  EXPECT_FALSE(Shown(third.locker));
+  EXPECT_TRUE(third.number->go().activeSelf());
+  EXPECT_TRUE(third.selfButton->interactable);
+  EXPECT_TRUE(Shown(MapButton(1, 2).star2_on));
+}
+
 TEST_F(LevelSelectionTest, OneSuperFlowerMarkIsSharedByEveryLevelOfThatNumber) {
   Start([] { WinFirstLevel(); });
   GoToMap();
