@@ -3,6 +3,7 @@
 #include "core/FlowAudio.h"
 #include "core/GameManager.h"
 #include "core/MenuManager.h"
+#include "menus/LevelButton.h"
 #include "menus/NameNumber.h"
 #include "menus/SwipeMenu.h"
 #include "platform/engine/Log.h"
@@ -39,6 +40,9 @@ void LevelsMenu::Awake() {
 
 void LevelsMenu::Show() {
   Menu::Show();
+  // The map refreshes only the buttons that are on screen when it opens; a list hidden then
+  // would show the save data of the game's start.
+  for (LevelButton* button : go().GetComponentsInChildren<LevelButton>()) button->ManualUpdate();
   if (Shutter* shutter = TheShutter()) shutter->Hide({});
   if (GameManager* gm = GameManager::instance.get()) gm->currentStage = numberOfStage;
 }

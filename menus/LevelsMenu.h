@@ -19,7 +19,8 @@ class LevelsMenu final : public Menu {
 
   /// Menu creation, then the stage number from the name.
   void Awake() override;
-  /// Base Show; opens the shutter; the current stage becomes this screen's.
+  /// Base Show; its level buttons refreshed; opens the shutter; the current stage becomes this
+  /// screen's.
   void Show() override;
 
   /// Escape goes back to the map, as the back button does.

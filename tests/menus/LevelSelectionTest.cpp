@@ -69,6 +69,12 @@ TEST_F(LevelSelectionTest, ALevelOpenedWhileTheGameRunsLooksOpenOnTheNextVisit) 
   EXPECT_TRUE(third.number->go().activeSelf());
   EXPECT_TRUE(third.selfButton->interactable);
   EXPECT_TRUE(Shown(MapButton(1, 2).star2_on));
+  // And in the world's level list, which was hidden all along.
+  ASSERT_TRUE(Click("Canvas/StageMenu/Row/World1/List1"));
+  Run(1.5);
+  auto* listed = Object("Canvas/Levels1/Row/Page1/Level3").GetComponent<LevelButton>();
+  EXPECT_TRUE(listed->selfButton->interactable);
+  EXPECT_TRUE(Shown(listed->level));
 }
 
 TEST_F(LevelSelectionTest, OneSuperFlowerMarkIsSharedByEveryLevelOfThatNumber) {
