@@ -2,19 +2,21 @@
 // bots, screenshots); see docs/command-line.md.
 #include "app/Options.h"
 #include "app/PrefsCommand.h"
-#include "core/GameRegistry.h"
+#include "app/GameRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/EventLog.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Systems.h"
 #include "platform/storage/PrefStore.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -63,7 +65,7 @@ int RunGame(const hs::Options& opt) {
   {
     hs::Engine engine(config);
     engine.AddCommitHook([] { hs::Prefs::Commit(); });
-    auto systems = hs::SystemFactories::CreateAll(engine);
+    hs::SystemFactories::CreateAll(engine);
     const std::string start = opt.scene.empty() ? "Preloader" : opt.scene;
     auto load = engine.scenes().LoadScene(start, hs::LoadSceneMode::Single);
 
@@ -77,18 +79,16 @@ int RunGame(const hs::Options& opt) {
       if (seconds >= 0 && engine.time().unscaledTime >= seconds - 1e-9) break;
       engine.Tick();
       ++frame;
+      // Minimised or behind another window: game time stands still, so a few frames a second
+      // keep the window answering without burning a core.
+      if (!headless && engine.applicationPaused()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
       if (frame == 1 && load->isDone() && !load->succeeded()) {
         std::fprintf(stderr, "heartstrings: the scene \"%s\" could not be loaded\n", start.c_str());
         status = 1;
         break;
       }
     }
-    engine.RunCommitHooks();
-    // Systems go before the engine: they hold references into it.
-    for (auto& s : systems) s->Shutdown(engine);
-    for (auto& s : systems) engine.RemoveSystem(s.get());
-    systems.clear();
-  }
+  }  // the engine shuts its systems down, commits and goes
   hs::Prefs::Commit();
   hs::Prefs::Install(nullptr);
   store.reset();

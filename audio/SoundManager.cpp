@@ -19,11 +19,22 @@ namespace {
 constexpr float kMutedDb = -80.0f;
 constexpr float kUnmutedDb = -10.0f;
 
-// Preference keys of the switches: 1 while muted.
-constexpr const char* kMusicKey = "music";
-constexpr const char* kSfxKey = "sfx";
+// What each switch turns: its flag, its preference key (1 while muted), the exposed mixer
+// parameter and its name in the "mute" event.
+struct MuteSwitchInfo {
+  bool SoundManager::*flag;
+  const char* key;
+  const char* parameter;
+  const char* event;
+};
+constexpr MuteSwitchInfo kMusicSwitch{&SoundManager::musicMute, "music", "VolumeMusic", "music"};
+constexpr MuteSwitchInfo kEffectsSwitch{&SoundManager::sfxMute, "sfx", "VolumeSFX", "effects"};
 
-void EmitMute(const char* what, bool muted) { EventLog::Emit("mute", {{"what", what}, {"muted", muted}}); }
+const MuteSwitchInfo& Info(SoundManager::MuteSwitch which) {
+  return which == SoundManager::MuteSwitch::Music ? kMusicSwitch : kEffectsSwitch;
+}
+
+bool StoredMuted(const MuteSwitchInfo& s) { return Prefs::GetInt(s.key) != 0; }
 
 }  // namespace
 
@@ -92,16 +103,9 @@ void SoundManager::OnDestroy() {
 
 void SoundManager::Start() {
   if (instance.get() != this) return;
-  if (Prefs::GetInt(kSfxKey) != 0) {
-    MuteSFX();
-  } else {
-    UnMuteSFX();
-  }
-  if (Prefs::GetInt(kMusicKey) != 0) {
-    MuteMusic();
-  } else {
-    UnMuteMusic();
-  }
+  // Effects first, then music: the order the start-up events have always come in.
+  SetMute(MuteSwitch::Effects, StoredMuted(kEffectsSwitch));
+  SetMute(MuteSwitch::Music, StoredMuted(kMusicSwitch));
   if (playMusicOnStart) {
     Invoke([this] { PlayMusic(startMusic, false, 0.4f); }, static_cast<float>(deleayPlayMusicOnStart),
            "PlayStartMusic");
@@ -109,8 +113,9 @@ void SoundManager::Start() {
 }
 
 void SoundManager::ApplyStoredSwitchesSilently() {
-  SetVolumeParameter("VolumeSFX", Prefs::GetInt(kSfxKey) != 0 ? kMutedDb : kUnmutedDb);
-  SetVolumeParameter("VolumeMusic", Prefs::GetInt(kMusicKey) != 0 ? kMutedDb : kUnmutedDb);
+  for (const MuteSwitchInfo* s : {&kEffectsSwitch, &kMusicSwitch}) {
+    SetVolumeParameter(s->parameter, StoredMuted(*s) ? kMutedDb : kUnmutedDb);
+  }
 }
 
 AudioMixer* SoundManager::Mixer() const {
@@ -250,6 +255,11 @@ void SoundManager::StopAllFX() {
 }
 
 void SoundManager::Pause(bool value) {
+  pauseRequested_ = value;
+  ApplyPause(value || silencedByFreeze_);
+}
+
+void SoundManager::ApplyPause(bool value) {
   for (AudioSource* out : {musicAudioOut.get(), ambientAudioOut.get()}) {
     if (!out) continue;
     if (value) {
@@ -284,36 +294,25 @@ void SoundManager::ClearSounds() {
   RemoveMarked(soundClips_ch3);
 }
 
-void SoundManager::MuteMusic() {
-  musicMute = true;
-  Prefs::SetInt(kMusicKey, 1);
-  SetVolumeParameter("VolumeMusic", kMutedDb);
-  EmitMute("music", true);
-}
-
-void SoundManager::UnMuteMusic() {
-  Prefs::SetInt(kMusicKey, 0);
-  musicMute = false;
-  SetVolumeParameter("VolumeMusic", kUnmutedDb);
-  EmitMute("music", false);
-}
-
-void SoundManager::MuteSFX() {
-  Prefs::SetInt(kSfxKey, 1);
-  sfxMute = true;
-  SetVolumeParameter("VolumeSFX", kMutedDb);
-  EmitMute("effects", true);
-}
-
-void SoundManager::UnMuteSFX() {
-  Prefs::SetInt(kSfxKey, 0);
-  sfxMute = false;
-  SetVolumeParameter("VolumeSFX", kUnmutedDb);
-  EmitMute("effects", false);
+void SoundManager::SetMute(MuteSwitch which, bool muted) {
+  const MuteSwitchInfo& s = Info(which);
+  this->*s.flag = muted;
+  Prefs::SetInt(s.key, muted ? 1 : 0);
+  SetVolumeParameter(s.parameter, muted ? kMutedDb : kUnmutedDb);
+  EventLog::Emit("mute", {{"what", s.event}, {"muted", muted}});
 }
 
 void SoundManager::Update() {
   if (instance.get() != this) return;
+  // A frozen game that goes quiet (minimised, a video) holds everything that plays, including
+  // what starts while it is frozen; the caller's own Pause stays as it asked when the freeze ends.
+  const bool silenced = engine().freeze().soundPaused();
+  if (silenced != silencedByFreeze_) {
+    silencedByFreeze_ = silenced;
+    ApplyPause(silenced || pauseRequested_);
+  } else if (silenced) {
+    ApplyPause(true);
+  }
   CheckList(soundClips_ch1);
   CheckList(soundClips_ch2);
   CheckList(soundClips_ch3);

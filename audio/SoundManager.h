@@ -82,13 +82,19 @@ class SoundManager final : public Component {
   void StopFX(const std::string& ID);
   void StopAllFX();
   /// Holds (true) or releases (false) the music, the ambience and the First and Second effects.
+  /// While a freeze that silences the game holds (Engine::freeze), they stay held regardless.
   void Pause(bool value);
   /// Drops every effect of the three lists at once (before a scene change).
   void ClearSounds();
-  void MuteMusic();
-  void UnMuteMusic();
-  void MuteSFX();
-  void UnMuteSFX();
+  /// The two stored switches.
+  enum class MuteSwitch { Music, Effects };
+  /// Turns one switch: its flag, its stored key (1 while muted), its mixer level and one "mute"
+  /// event. The four names below are what buttons and scene data call.
+  void SetMute(MuteSwitch which, bool muted);
+  void MuteMusic() { SetMute(MuteSwitch::Music, true); }
+  void UnMuteMusic() { SetMute(MuteSwitch::Music, false); }
+  void MuteSFX() { SetMute(MuteSwitch::Effects, true); }
+  void UnMuteSFX() { SetMute(MuteSwitch::Effects, false); }
   /// The clip of the library with exactly this name; nullptr when none.
   std::shared_ptr<AudioClip> GetClip(const std::string& name) const;
 
@@ -102,6 +108,7 @@ class SoundManager final : public Component {
   static void StopAllSfx();
 
  private:
+  void ApplyPause(bool value);
   AudioSource* CreateOutput(const std::string& name, const AudioMixerGroupRef& group);
   AudioMixer* Mixer() const;
   void SetVolumeParameter(const char* parameter, float db);
@@ -112,6 +119,9 @@ class SoundManager final : public Component {
   /// Applies the stored switches to the mixer only (no writes, no events), so that nothing
   /// created before the first frame can sound unmuted.
   void ApplyStoredSwitchesSilently();
+
+  bool pauseRequested_ = false;    // the last Pause(value) asked for
+  bool silencedByFreeze_ = false;  // the engine's freeze silenced the sound at the last check
 };
 
 }  // namespace hs

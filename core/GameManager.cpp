@@ -6,8 +6,8 @@
 #include "core/Progress.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Scene.h"
-#include "platform/engine/Time.h"
 #include "platform/os/Application.h"
 #include "platform/os/Screen.h"
 #include "platform/render/Camera.h"
@@ -91,7 +91,9 @@ void GameManager::Reflect(TypeBuilder<GameManager>& t) {
 // --- creation --------------------------------------------------------------------------------
 
 void GameManager::Awake() {
-  timeScale = Time::timeScale();
+  // The scale game time runs at when nothing freezes it, even if the game starts frozen; the
+  // engine's freeze restores exactly this whenever its last reason ends.
+  timeScale = engine().freeze().normalTimeScale();
   instance = this;
   Classify();
   engine().scenes().DontDestroyOnLoad(gameObject());

@@ -8,7 +8,6 @@
 #pragma once
 
 #include "platform/engine/Component.h"
-#include "platform/engine/Registry.h"
 #include "services/GameFlowSeam.h"
 
 #include <memory>

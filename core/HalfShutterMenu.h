@@ -8,7 +8,7 @@ namespace hs {
 
 class HalfShutterMenu final : public Menu {
  public:
-  static void Reflect(TypeBuilder<HalfShutterMenu>& t) { t.Inherit<Menu>(); }
+  static void Reflect(TypeBuilder<HalfShutterMenu>& t);
 };
 
 }  // namespace hs

@@ -3,6 +3,7 @@
 #include "core/AnimatorCalls.h"
 #include "core/FlowAudio.h"
 #include "platform/engine/EventLog.h"
+#include "platform/engine/Registry.h"
 
 namespace hs {
 

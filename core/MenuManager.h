@@ -7,7 +7,6 @@
 #include "core/Menu.h"
 #include "core/Shutter.h"
 #include "platform/engine/Component.h"
-#include "platform/engine/Registry.h"
 
 #include <map>
 #include <string>

@@ -4,6 +4,7 @@
 #include "core/GameManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Scene.h"
 #include "platform/os/Screen.h"
 #include "platform/ui/Text.h"
@@ -62,8 +63,10 @@ Resolution Preloader::TargetResolution(Resolution screen, Resolution native) {
 }
 
 void Preloader::ChangeResolution() {
-  const Resolution target =
-      TargetResolution({Screen::width(), Screen::height()}, Screen::currentResolution());
+  // The rule sizes the display, not the game's picture: on the desktop the picture is the 9:16
+  // area between the bars, and reading it would put a 2560 x 1440 display in the wrong band.
+  const Resolution display = Screen::currentResolution();
+  const Resolution target = TargetResolution(display, display);
   Screen::SetResolution(target.width, target.height, true);
 }
 

@@ -6,7 +6,6 @@
 #pragma once
 
 #include "platform/engine/Component.h"
-#include "platform/engine/Registry.h"
 
 #include <memory>
 #include <optional>
@@ -39,7 +38,8 @@ class Preloader final : public Component {
 
   /// Same as ChangeResolution().
   void SetQuality();
-  /// Brings a large display's native width to 1920 pixels (a medium one's to 1280).
+  /// Brings a large display's native width to 1920 pixels (a medium one's to 1280); the band is
+  /// chosen by the display's own size, whatever the window and the picture in it.
   void ChangeResolution();
   /// Starts the additive, asynchronous load of the main scene and the routine that watches it.
   void Load();

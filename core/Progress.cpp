@@ -1,6 +1,7 @@
 #include "core/Progress.h"
 
 #include "platform/engine/Log.h"
+#include "platform/engine/ProcessState.h"
 #include "platform/storage/PrefStore.h"
 
 #include <numeric>
@@ -13,11 +14,15 @@ namespace {
 // after a Clear the list holds extra zero entries that never change a sum.
 std::vector<int>& StarTotals() {
   static std::vector<int> totals;
+  static const bool reset = ResetWhenEnginesEnd([] { StarTotals().clear(); });
+  (void)reset;
   return totals;
 }
 
 int& ScoreTotal() {
   static int total = 0;
+  static const bool reset = ResetWhenEnginesEnd([] { ScoreTotal() = 0; });
+  (void)reset;
   return total;
 }
 

@@ -1,6 +1,6 @@
 // Prefab instantiation: the bytes are data/prefabs/Fuzz.json (beside the shipped prefabs it may
 // name), instantiated live at run time as rope links and hearts are, then destroyed.
-#include "core/GameRegistry.h"
+#include "app/GameRegistry.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"

@@ -1,6 +1,6 @@
 // Scene files: the bytes are data/scenes/Fuzz.json, built with every prefab expanded and every
 // reference resolved, then taken down again.
-#include "core/GameRegistry.h"
+#include "app/GameRegistry.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"

@@ -9,6 +9,7 @@
 #include "platform/engine/EventLog.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/Registry.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/DistanceJoint2D.h"
 #include "platform/physics/Rigidbody2D.h"

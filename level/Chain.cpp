@@ -1,6 +1,7 @@
 #include "level/Chain.h"
 
 #include "level/RopeCreator.h"
+#include "platform/engine/Registry.h"
 
 namespace hs {
 

@@ -5,6 +5,7 @@
 #include "core/Menu.h"
 #include "core/MenuManager.h"
 #include "core/Progress.h"
+#include "platform/engine/Registry.h"
 #include "platform/ui/Text.h"
 
 namespace hs {

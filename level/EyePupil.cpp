@@ -1,5 +1,7 @@
 #include "level/EyePupil.h"
 
+#include "platform/engine/Registry.h"
+
 #include <cmath>
 
 namespace hs {

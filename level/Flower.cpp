@@ -5,6 +5,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/EventLog.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/Image.h"
 

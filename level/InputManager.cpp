@@ -6,6 +6,7 @@
 #include "level/Universe.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Time.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/render/Camera.h"

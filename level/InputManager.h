@@ -8,7 +8,7 @@
 #pragma once
 
 #include "platform/engine/Component.h"
-#include "platform/engine/Registry.h"
+#include "platform/engine/LayerMask.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics2D.h"
 

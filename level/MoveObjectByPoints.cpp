@@ -1,5 +1,6 @@
 #include "level/MoveObjectByPoints.h"
 
+#include "platform/engine/Registry.h"
 #include "platform/engine/Time.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/physics/SoftBody.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/engine/Component.h"
-#include "platform/engine/Registry.h"
+#include "platform/engine/Template.h"
 #include "platform/render/RenderTypes.h"
 
 #include <vector>

@@ -1,5 +1,6 @@
 #include "level/WeightNail.h"
 
+#include "platform/engine/Registry.h"
 #include "platform/physics/HingeJoint2D.h"
 #include "platform/render/SpriteRenderer.h"
 

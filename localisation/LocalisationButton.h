@@ -3,7 +3,6 @@
 #pragma once
 
 #include "platform/engine/Component.h"
-#include "platform/engine/Registry.h"
 #include "platform/ui/Text.h"
 
 namespace hs {

@@ -3,6 +3,8 @@
 #include "platform/engine/EventLog.h"
 #include "platform/engine/JsonReader.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
+#include "platform/engine/ProcessState.h"
 #include "platform/os/Application.h"
 #include "platform/storage/PrefStore.h"
 #include "platform/storage/TextResources.h"
@@ -17,6 +19,10 @@ namespace hs {
 using Language = LocalisationManager::Language;
 
 Language LocalisationManager::curLang = Language::RU;
+namespace {
+// The language, the table and the instance are the running game's: the next engine starts over.
+[[maybe_unused]] const bool kResetWithTheEngines = ResetWhenEnginesEnd(&LocalisationManager::Reset);
+}  // namespace
 std::string LocalisationManager::file;
 nlohmann::json LocalisationManager::itemData;
 Ref<LocalisationManager> LocalisationManager::instance;

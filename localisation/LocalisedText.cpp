@@ -2,6 +2,7 @@
 
 #include "localisation/LocalisationManager.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 
 namespace hs {
 

@@ -5,7 +5,6 @@
 #pragma once
 
 #include "platform/engine/Component.h"
-#include "platform/engine/Registry.h"
 #include "platform/ui/Text.h"
 
 #include <string>

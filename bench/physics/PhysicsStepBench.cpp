@@ -38,7 +38,7 @@ class OurLevel {
     SetLogToStderr(false);
     EngineConfig c;  // the shipped data and settings
     engine_ = std::make_unique<Engine>(c);
-    world_ = std::make_unique<PhysicsWorld>(*engine_);
+    world_ = &engine_->AddSystem(std::make_unique<PhysicsWorld>(*engine_));
     world_->b2world().SetAllowSleeping(false);
     Static("Floor", {0, -6}, [](GameObject* o) { o->AddComponent<BoxCollider2D>()->SetSize({12, 1}); });
     Static("WallLeft", {-6, 0}, [](GameObject* o) { o->AddComponent<BoxCollider2D>()->SetSize({0.5f, 12}); });
@@ -60,7 +60,7 @@ class OurLevel {
     for (int i = 0; i < 25; ++i) Step();  // half a second: everything built and swinging
   }
   ~OurLevel() {
-    world_.reset();
+    world_ = nullptr;
     engine_.reset();
     SetLogToStderr(true);
   }
@@ -110,7 +110,7 @@ class OurLevel {
   }
 
   std::unique_ptr<Engine> engine_;
-  std::unique_ptr<PhysicsWorld> world_;
+  PhysicsWorld* world_ = nullptr;  // the engine owns it
 };
 
 // The same world built straight in Box2D: every body, shape and joint copied, our layer matrix

@@ -1,7 +1,8 @@
-#include "platform/PlatformRegistry.h"
+#include "platform/anim/AnimRegistry.h"
 
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/Animator.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Systems.h"
 
 namespace hs {

@@ -3,6 +3,7 @@
 #include "platform/anim/AnimatorController.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Tintable.h"
 
 #include <algorithm>

@@ -5,7 +5,6 @@
 #pragma once
 
 #include "platform/engine/Component.h"
-#include "platform/engine/Registry.h"
 
 #include <memory>
 #include <string>

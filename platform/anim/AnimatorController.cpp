@@ -4,6 +4,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/JsonReader.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/ProcessState.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/SceneLoader.h"
 
@@ -550,6 +551,8 @@ struct Cache {
 };
 Cache& TheCache() {
   static Cache cache;
+  static const bool reset = ResetWhenEnginesEnd(&ClearAnimatorControllerCache);
+  (void)reset;
   return cache;
 }
 

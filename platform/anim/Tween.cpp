@@ -1,6 +1,7 @@
 #include "platform/anim/Tween.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/ProcessState.h"
 
 #include <algorithm>
 #include <memory>
@@ -45,6 +46,9 @@ struct TweenList {
 
 TweenList& Tweens() {
   static TweenList list;
+  // Tweens are of objects, which go with their engine.
+  static const bool reset = ResetWhenEnginesEnd([] { Tweens().entries.clear(); });
+  (void)reset;
   return list;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/audio/AudioMixerGroupRef.h"
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/engine/Registry.h"
 
 namespace hs {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/audio/AudioMixer.h"
-#include "platform/engine/Registry.h"
+#include "platform/engine/Reflect.h"
 
 #include <string>
 

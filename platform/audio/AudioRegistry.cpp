@@ -1,4 +1,4 @@
-#include "platform/PlatformRegistry.h"
+#include "platform/audio/AudioRegistry.h"
 
 #include "platform/audio/AudioEngineSystem.h"
 #include "platform/audio/AudioSource.h"

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Reflect.h"
 #include "platform/engine/Routine.h"
 
 #include <functional>

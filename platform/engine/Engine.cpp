@@ -2,6 +2,7 @@
 
 #include "platform/engine/EventLog.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/ProcessState.h"
 #include "platform/engine/SceneLoader.h"
 #include "platform/engine/Settings.h"
 
@@ -13,8 +14,16 @@
 namespace hs {
 
 namespace {
-Engine* gCurrent = nullptr;
+// Live engines, oldest first; the newest is the current one.
+std::vector<Engine*>& LiveEngines() {
+  static std::vector<Engine*> live;
+  return live;
+}
 constexpr double kTimeEpsilon = 1e-9;
+
+double SteadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 }  // namespace
 
 struct Engine::RoutineSlot {
@@ -26,6 +35,9 @@ struct Engine::RoutineSlot {
   detail::WaitKind kind = detail::WaitKind::NextFrame;
   double until = 0.0;
   std::function<bool()> condition;
+  /// Conditions of waits built but not yet suspended on, by ticket.
+  std::vector<std::pair<unsigned long long, std::function<bool()>>> heldConditions;
+  unsigned long long nextTicket = 1;
   long long setFrame = 0;
   long long setFixedStep = 0;
   bool waitSet = false;
@@ -60,50 +72,67 @@ void detail::SetWait(std::coroutine_handle<> leaf, WaitKind kind, double seconds
   if (e) e->SetRoutineWait(leaf, static_cast<int>(kind), seconds, std::move(condition));
 }
 
-namespace {
-std::function<bool()>& Stash() {
-  static std::function<bool()> stash;
-  return stash;
+unsigned long long detail::HoldCondition(std::function<bool()> condition) {
+  Engine* e = Engine::Current();
+  assert(e && "a routine wait outside the engine");
+  return e ? e->HoldCondition(std::move(condition)) : 0;
 }
-}  // namespace
 
-void detail::StashCondition(std::function<bool()> condition) { Stash() = std::move(condition); }
+bool detail::HeldConditionHolds(unsigned long long ticket) {
+  Engine* e = Engine::Current();
+  return !e || e->HeldConditionHolds(ticket);
+}
 
-bool detail::StashedConditionHolds() { return !Stash() || Stash()(); }
+void detail::WaitForHeldCondition(std::coroutine_handle<> leaf, unsigned long long ticket) {
+  if (Engine* e = Engine::Current()) e->WaitForHeldCondition(leaf, ticket);
+}
 
-void detail::DropStashedCondition() { Stash() = nullptr; }
-
-void detail::WaitForStashedCondition(std::coroutine_handle<> leaf) {
-  std::function<bool()> condition = std::move(Stash());
-  Stash() = nullptr;
-  SetWait(leaf, WaitKind::Condition, 0, std::move(condition));
+void detail::DropHeldCondition(unsigned long long ticket) {
+  if (Engine* e = Engine::Current()) e->DropHeldCondition(ticket);
 }
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed) {
-  previous_ = gCurrent;
-  gCurrent = this;
+  LiveEngines().push_back(this);
   if (config_.loadSettings) Settings::Load(config_.dataDir, config_.settingsFile);
   scenes_ = std::make_unique<SceneManager>(*this);
 }
 
 Engine::~Engine() {
-  for (auto* s : std::vector<EngineSystem*>(systems_)) s->Shutdown(*this);
+  // Systems hold references into the engine and its objects: they shut down newest first (the
+  // renderer may still draw a last screenshot from a live world), then go in the same order;
+  // what is left in the scenes then goes without them.
+  for (auto it = systems_.rbegin(); it != systems_.rend(); ++it) (*it)->Shutdown(*this);
   RunCommitHooks();
+  while (!systems_.empty()) {
+    std::unique_ptr<EngineSystem> last = std::move(systems_.back());
+    systems_.pop_back();  // out of GetSystem's sight before it is destroyed
+    last.reset();
+  }
   scenes_->UnloadEverything();
   routines_.clear();
   delayedCalls_.clear();
   scenes_.reset();
-  gCurrent = previous_;
+  auto& live = LiveEngines();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+  if (live.empty()) ResetProcessState();
 }
 
-Engine* Engine::Current() { return gCurrent; }
+Engine* Engine::Current() { return LiveEngines().empty() ? nullptr : LiveEngines().back(); }
 
-void Engine::AddSystem(EngineSystem* system) {
-  if (std::find(systems_.begin(), systems_.end(), system) == systems_.end()) systems_.push_back(system);
+int Engine::LiveCount() { return static_cast<int>(LiveEngines().size()); }
+
+void Engine::AdoptSystem(std::unique_ptr<EngineSystem> system) {
+  if (!system) return;
+  EngineSystem* raw = system.get();
+  systems_.push_back(std::move(system));
+  raw->Attached(*this);
 }
 
-void Engine::RemoveSystem(EngineSystem* system) {
-  systems_.erase(std::remove(systems_.begin(), systems_.end(), system), systems_.end());
+std::vector<EngineSystem*> Engine::Systems() const {
+  std::vector<EngineSystem*> out;
+  out.reserve(systems_.size());
+  for (const auto& s : systems_) out.push_back(s.get());
+  return out;
 }
 
 // --- the frame ---------------------------------------------------------------------------------
@@ -112,27 +141,29 @@ void Engine::Tick() {
   // 0. Clock.
   double frameSeconds = config_.virtualFrameSeconds;
   if (frameSeconds <= 0.0) {
-    using Clock = std::chrono::steady_clock;
-    static thread_local Clock::time_point last = Clock::now();
-    const auto now = Clock::now();
-    frameSeconds = time_.frameCount == 0 ? 1.0 / 60.0 : std::chrono::duration<double>(now - last).count();
-    last = now;
+    const double now = SteadySeconds();
+    frameSeconds = lastWallClock_ < 0.0 ? 1.0 / 60.0 : now - lastWallClock_;
+    lastWallClock_ = now;
   }
   const double unscaled = std::min<double>(frameSeconds, time_.maximumDeltaTime);
+  // One scale for the whole frame: a freeze that starts during this frame's input (the window
+  // lost the focus) stops game time from the next frame on, so the clock and the physics steps
+  // always agree about how much game time a frame held.
+  const double scaled = unscaled * time_.timeScale;
   time_.unscaledDeltaTime = static_cast<float>(unscaled);
-  time_.deltaTime = static_cast<float>(unscaled * time_.timeScale);
+  time_.deltaTime = static_cast<float>(scaled);
   time_.unscaledTime += unscaled;
-  time_.time += unscaled * time_.timeScale;
+  time_.time += scaled;
   ++time_.frameCount;
   EventLog::SetClock(time_.frameCount, time_.time);
   PruneRoutines();
 
   // 1. Input.
-  for (auto* s : std::vector<EngineSystem*>(systems_)) s->PollInput(*this);
+  for (auto* s : Systems()) s->PollInput(*this);
   // 2. Start.
   RunStarts();
   // 3. Fixed steps.
-  time_.accumulator += unscaled * time_.timeScale;
+  time_.accumulator += scaled;
   RunFixedSteps();
   // 4. Update.
   const size_t n = components_.size();
@@ -149,7 +180,7 @@ void Engine::Tick() {
     Component* c = components_[i];
     if (c && c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
   }
-  for (auto* s : std::vector<EngineSystem*>(systems_)) s->LateFrame(*this);
+  for (auto* s : Systems()) s->LateFrame(*this);
   scenes_->ProcessFrameEnd();
   // 7. Destruction.
   ProcessDestroyQueue();
@@ -158,7 +189,7 @@ void Engine::Tick() {
   RunCommitHooks();
   // 8. Render.
   const float alpha = static_cast<float>(std::clamp(time_.accumulator / time_.fixedDeltaTime, 0.0, 1.0));
-  for (auto* s : std::vector<EngineSystem*>(systems_)) s->Render(*this, alpha);
+  for (auto* s : Systems()) s->Render(*this, alpha);
 }
 
 void Engine::RunFrames(int frames) {
@@ -194,8 +225,8 @@ void Engine::RunFixedSteps() {
       Component* c = components_[i];
       if (c && c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
     }
-    for (auto* s : std::vector<EngineSystem*>(systems_)) s->PhysicsStep(*this, static_cast<float>(step));
-    for (auto* s : std::vector<EngineSystem*>(systems_)) s->AfterPhysicsStep(*this);
+    for (auto* s : Systems()) s->PhysicsStep(*this, static_cast<float>(step));
+    for (auto* s : Systems()) s->AfterPhysicsStep(*this);
     ++fixedStepCount_;
     time_.fixedTime += step;
     ResumeRoutines(1);
@@ -268,6 +299,47 @@ void Engine::ResumeSlot(RoutineSlot* s) {
   } else if (!s->waitSet) {
     s->kind = detail::WaitKind::NextFrame;
     s->setFrame = time_.frameCount;
+  }
+}
+
+unsigned long long Engine::HoldCondition(std::function<bool()> condition) {
+  RoutineSlot* s = runningRoutine_;
+  if (!s) {
+    LogError("ENGINE", "a condition wait was built outside a running routine; it holds at once");
+    return 0;
+  }
+  const unsigned long long ticket = s->nextTicket++;
+  s->heldConditions.emplace_back(ticket, std::move(condition));
+  return ticket;
+}
+
+bool Engine::HeldConditionHolds(unsigned long long ticket) const {
+  if (const RoutineSlot* s = runningRoutine_) {
+    for (const auto& [t, condition] : s->heldConditions) {
+      if (t == ticket) return !condition || condition();
+    }
+  }
+  return true;
+}
+
+void Engine::WaitForHeldCondition(std::coroutine_handle<> leaf, unsigned long long ticket) {
+  std::function<bool()> condition;
+  if (RoutineSlot* s = runningRoutine_) {
+    auto& held = s->heldConditions;
+    for (auto it = held.begin(); it != held.end(); ++it) {
+      if (it->first == ticket) {
+        condition = std::move(it->second);
+        held.erase(it);
+        break;
+      }
+    }
+  }
+  SetRoutineWait(leaf, static_cast<int>(detail::WaitKind::Condition), 0, std::move(condition));
+}
+
+void Engine::DropHeldCondition(unsigned long long ticket) {
+  if (RoutineSlot* s = runningRoutine_) {
+    std::erase_if(s->heldConditions, [ticket](const auto& h) { return h.first == ticket; });
   }
 }
 
@@ -609,6 +681,7 @@ GameObject* Engine::Find(std::string_view nameOrPath) const {
 void Engine::SetApplicationPaused(bool paused) {
   if (paused_ == paused) return;
   paused_ = paused;
+  freeze_.Set(FreezeReason::FocusLost, paused);
   const size_t n = components_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = components_[i];

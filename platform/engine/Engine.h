@@ -6,13 +6,19 @@
 //   4. Update           5. routines and delayed calls
 //   6. LateUpdate, animators and tweens, scene loads and unloads due this frame
 //   7. destruction of objects marked for it          8. render
+//
+// When an engine goes, its systems shut down newest first, are destroyed in the same order, and
+// then its scenes go. When the last live engine goes, every piece of process-wide state that
+// registered with ResetWhenEnginesEnd (settings, input, screen, tweens, caches, fakes, fallback
+// clock and generator) starts over, so the next engine begins from scratch.
 #pragma once
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Freeze.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
-#include "platform/engine/Registry.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/Template.h"
 #include "platform/engine/Time.h"
 
 #include <functional>
@@ -21,6 +27,10 @@
 #include <vector>
 
 namespace hs {
+
+class ComponentRegistry;
+/// The registry of every component type (platform/engine/Registry.h).
+ComponentRegistry& Registry();
 
 /// A subsystem the engine drives at the frame's fixed points. Every hook is optional.
 class EngineSystem {
@@ -36,7 +46,10 @@ class EngineSystem {
   virtual void LateFrame(Engine&) {}
   /// Stage 8: draw. `alpha` is how far the clock is between the last physics step and the next.
   virtual void Render(Engine&, float /*alpha*/) {}
-  /// Called when the engine shuts down, before scenes are destroyed.
+  /// Once the engine holds the system (AddSystem), before anything else reaches it.
+  virtual void Attached(Engine&) {}
+  /// When the engine goes, before any system is destroyed and before the scenes are (systems
+  /// shut down newest first).
   virtual void Shutdown(Engine&) {}
 };
 
@@ -69,6 +82,8 @@ class Engine final {
 
   /// The engine of this process (the most recently created one still alive).
   static Engine* Current();
+  /// Engines alive now. When the last one goes, process-wide state starts over (ProcessState.h).
+  static int LiveCount();
 
   const EngineConfig& config() const { return config_; }
   const std::string& dataDir() const { return config_.dataDir; }
@@ -84,16 +99,24 @@ class Engine final {
   TimeState& time() { return time_; }
   const TimeState& time() const { return time_; }
   RandomGenerator& random() { return random_; }
+  /// The one owner of freezing game time: it runs only while no reason to freeze it holds.
+  GameFreeze& freeze() { return freeze_; }
+  const GameFreeze& freeze() const { return freeze_; }
   ComponentRegistry& registry() { return Registry(); }
 
-  /// Adds a subsystem (not owned); systems run in the order they were added.
-  void AddSystem(EngineSystem* system);
-  void RemoveSystem(EngineSystem* system);
+  /// Takes over a subsystem. Systems run in the order they were added; when the engine goes they
+  /// shut down and are destroyed in the reverse order, before the scenes.
+  template <typename T>
+  T& AddSystem(std::unique_ptr<T> system) {
+    T& added = *system;
+    AdoptSystem(std::unique_ptr<EngineSystem>(std::move(system)));
+    return added;
+  }
   /// Finds an added system by type.
   template <typename T>
   T* GetSystem() const {
-    for (auto* s : systems_) {
-      if (auto* t = dynamic_cast<T*>(s)) return t;
+    for (const auto& s : systems_) {
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
     }
     return nullptr;
   }
@@ -142,7 +165,8 @@ class Engine final {
   const std::vector<Component*>& allComponents() const { return components_; }
 
   // --- application ---
-  /// Application pause (window minimised or focus lost) and resume: OnApplicationPause everywhere.
+  /// Application pause (window minimised or focus lost) and resume: holds or releases the
+  /// FocusLost freeze, then OnApplicationPause everywhere.
   void SetApplicationPaused(bool paused);
   bool applicationPaused() const { return paused_; }
   void Quit() { quitRequested_ = true; }
@@ -162,6 +186,12 @@ class Engine final {
   void CancelDelayedCalls(const Component* owner, const std::string* key);
   bool HasDelayedCall(const Component* owner, const std::string& key) const;
   void SetRoutineWait(std::coroutine_handle<> leaf, int kind, double seconds, std::function<bool()> condition);
+  /// Condition waits (Routine.h): the running routine keeps each condition under a ticket until
+  /// it suspends on it, so nothing is shared between waits or routines.
+  unsigned long long HoldCondition(std::function<bool()> condition);
+  bool HeldConditionHolds(unsigned long long ticket) const;
+  void WaitForHeldCondition(std::coroutine_handle<> leaf, unsigned long long ticket);
+  void DropHeldCondition(unsigned long long ticket);
   void ComponentWillDie(Component* c);
   /// Calls OnDisable/OnDestroy and frees an object tree now (scene unload, end-of-frame destroy).
   void DestroyImmediate(GameObject* object);
@@ -177,12 +207,16 @@ class Engine final {
   void CompactComponents();
   void ResumeSlot(RoutineSlot* slot);
   void PruneRoutines();
+  void AdoptSystem(std::unique_ptr<EngineSystem> system);
+  /// Every system in the order they were added (a copy: a hook may add systems).
+  std::vector<EngineSystem*> Systems() const;
 
   EngineConfig config_;
   TimeState time_;
+  GameFreeze freeze_{time_};
   RandomGenerator random_;
   std::unique_ptr<SceneManager> scenes_;
-  std::vector<EngineSystem*> systems_;
+  std::vector<std::unique_ptr<EngineSystem>> systems_;
   std::vector<Component*> components_;
   std::vector<Ref<Component>> startQueue_;
   std::vector<std::unique_ptr<RoutineSlot>> routines_;
@@ -201,7 +235,7 @@ class Engine final {
   bool paused_ = false;
   bool quitRequested_ = false;
   bool componentsDirty_ = false;
-  Engine* previous_ = nullptr;
+  double lastWallClock_ = -1.0;  // steady-clock seconds at the last real-clock frame
 };
 
 }  // namespace hs

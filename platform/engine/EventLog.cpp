@@ -1,5 +1,7 @@
 #include "platform/engine/EventLog.h"
 
+#include "platform/engine/ProcessState.h"
+
 #include <cstdio>
 #include <set>
 #include <utility>
@@ -18,6 +20,12 @@ struct State {
 };
 State& S() {
   static State s;
+  // The clock is the engine's; the sink, listeners and optional kinds belong to their owners.
+  static const bool reset = ResetWhenEnginesEnd([] {
+    S().frame = 0;
+    S().time = 0.0;
+  });
+  (void)reset;
   return s;
 }
 }  // namespace

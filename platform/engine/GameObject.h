@@ -5,7 +5,7 @@
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <memory>
 #include <string>

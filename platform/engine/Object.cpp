@@ -1,5 +1,7 @@
 #include "platform/engine/Object.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace hs {
@@ -48,6 +50,14 @@ Object* Object::Resolve(Handle h) {
   if (h.index >= t.slots.size()) return nullptr;
   const Slot& s = t.slots[h.index];
   return s.generation == h.generation ? s.object : nullptr;
+}
+
+void DereferencedEmptyRef() {
+  // Not through the log: this is a programmer's error, the process stops here, and the line
+  // must reach the terminal whatever the log is set to.
+  std::fputs("ENGINE: dereferenced a Ref whose object is gone or was never set\n", stderr);
+  std::fflush(stderr);
+  std::abort();
 }
 
 }  // namespace hs

@@ -30,6 +30,9 @@ class Object {
   Handle handle_;
 };
 
+/// Stops the program: a Ref without a live target was dereferenced.
+[[noreturn]] void DereferencedEmptyRef();
+
 /// A weak reference to an object or component of type T, checked on every access.
 template <typename T>
 class Ref {
@@ -43,14 +46,21 @@ class Ref {
   }
   /// The target, or nullptr when it was never set or has been destroyed.
   T* get() const { return ptr_ && Object::Resolve(handle_) ? ptr_ : nullptr; }
-  T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
+  /// The target; using an empty or stale reference is a programmer's error and stops the
+  /// program with one line (test `if (ref)` or use get() where the target may be gone).
+  T* operator->() const { return Checked(); }
+  T& operator*() const { return *Checked(); }
   explicit operator bool() const { return get() != nullptr; }
   bool operator==(const Ref& o) const { return get() == o.get(); }
   bool operator==(const T* o) const { return get() == o; }
   void Reset() { Set(nullptr); }
 
  private:
+  T* Checked() const {
+    T* target = get();
+    if (!target) DereferencedEmptyRef();
+    return target;
+  }
   void Set(T* target) {
     ptr_ = target;
     handle_ = target ? static_cast<const Object*>(target)->handle() : Handle{};

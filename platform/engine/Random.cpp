@@ -1,6 +1,7 @@
 #include "platform/engine/Random.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/ProcessState.h"
 
 namespace hs {
 
@@ -36,6 +37,8 @@ int RandomGenerator::Range(int min, int max) {
 namespace {
 RandomGenerator& Fallback() {
   static RandomGenerator g(1);
+  static const bool reset = ResetWhenEnginesEnd([] { Fallback() = RandomGenerator(1); });
+  (void)reset;
   return g;
 }
 RandomGenerator& Current() {

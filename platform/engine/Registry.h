@@ -10,11 +10,18 @@
 //   registry.Register<Flower>("Flower");
 //
 // Field readers report bad data through LoadContext::Fail, which names the file and JSON path.
+//
+// Only the source that defines a Reflect needs this header; a component's header declares
+// `static void Reflect(TypeBuilder<T>&)` with the names of platform/engine/Reflect.h, which
+// Component.h brings, so that the whole of nlohmann/json.hpp stays out of every header.
 #pragma once
 
 #include "platform/engine/Component.h"
 #include "platform/engine/JsonReader.h"
+#include "platform/engine/LayerMask.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Reflect.h"
+#include "platform/engine/Template.h"
 
 #include <nlohmann/json.hpp>
 
@@ -33,7 +40,6 @@
 
 namespace hs {
 
-using Json = nlohmann::json;
 class Engine;
 class Scene;
 
@@ -98,14 +104,46 @@ class LoadContext {
   std::vector<std::function<void()>> deferred_;
 };
 
-/// Reads one field type from JSON. Specialise for new field types.
-template <typename T, typename Enable = void>
-struct FieldCodec;
+/// What a field holds as far as scene wiring goes, so that a check of scene data can resolve
+/// references, templates and action lists without loading the scene (tools/wiring-check).
+enum class FieldKind { Value, ObjectRef, ComponentRef, Template, Actions };
 
 struct FieldInfo {
   std::string name;
   std::function<void(Component&, const Json&, LoadContext&)> read;
+  FieldKind kind = FieldKind::Value;
+  bool isList = false;  ///< a JSON array of that kind
+  /// ComponentRef: whether a component is of the referenced type (or derives from it).
+  bool (*accepts)(const Component*) = nullptr;
 };
+
+namespace detail {
+/// The wiring kind of a field type; specialised below for references, templates and actions.
+template <typename M>
+struct FieldWiring {
+  static constexpr FieldKind kind = FieldKind::Value;
+  static constexpr bool list = false;
+  static constexpr bool (*accepts)(const Component*) = nullptr;
+};
+template <typename T>
+struct FieldWiring<Ref<T>> {
+  static constexpr FieldKind kind = std::is_same_v<T, GameObject> ? FieldKind::ObjectRef : FieldKind::ComponentRef;
+  static constexpr bool list = false;
+  // A pointer, not a reference: an upcast of a reference would compare a non-null address.
+  static bool Accepts(const Component* c) {
+    if constexpr (std::is_same_v<T, GameObject>) {
+      return false;
+    } else {
+      return dynamic_cast<const T*>(c) != nullptr;
+    }
+  }
+  static constexpr bool (*accepts)(const Component*) = &Accepts;
+};
+template <typename T>
+struct FieldWiring<std::vector<T>> : FieldWiring<T> {
+  static constexpr bool list = true;
+};
+}  // namespace detail
 
 using MethodFn = std::function<void(Component&, const Json& argument)>;
 
@@ -182,9 +220,12 @@ class TypeBuilder {
   template <typename Owner, typename M>
   TypeBuilder& Field(std::string name, M Owner::*member) {
     static_assert(std::is_base_of_v<Owner, T>);
-    info_.fields.push_back(FieldInfo{std::move(name), [member](Component& c, const Json& j, LoadContext& ctx) {
+    info_.fields.push_back(FieldInfo{std::move(name),
+                                     [member](Component& c, const Json& j, LoadContext& ctx) {
                                        FieldCodec<M>::Read(j, static_cast<T&>(c).*member, ctx);
-                                     }});
+                                     },
+                                     detail::FieldWiring<M>::kind, detail::FieldWiring<M>::list,
+                                     detail::FieldWiring<M>::accepts});
     return *this;
   }
   /// A number field that data may only set within [lo, hi] (a bad value stops the load).
@@ -440,17 +481,16 @@ struct FieldCodec<Ref<T>> {
   }
 };
 
-/// A template to create objects from: a prefab name, or the path of an object in the scene.
-struct Template {
-  std::string prefab;             ///< name in data/prefabs/, when the template is a prefab
-  Ref<GameObject> sceneObject;    ///< otherwise an object of the scene whose data is cloned
-  std::string text;               ///< what the data said, for messages
-  bool IsEmpty() const { return prefab.empty() && !sceneObject; }
-};
-
 template <>
 struct FieldCodec<Template> {
   static void Read(const Json& j, Template& v, LoadContext& ctx);
+};
+
+template <>
+struct detail::FieldWiring<Template> {
+  static constexpr FieldKind kind = FieldKind::Template;
+  static constexpr bool list = false;
+  static constexpr bool (*accepts)(const Component*) = nullptr;
 };
 
 /// One callback of an action list: target object, component type, method, optional argument.
@@ -489,6 +529,13 @@ struct FieldCodec<ActionList> {
   static void Read(const Json& j, ActionList& v, LoadContext& ctx);
 };
 
+template <>
+struct detail::FieldWiring<ActionList> {
+  static constexpr FieldKind kind = FieldKind::Actions;
+  static constexpr bool list = false;
+  static constexpr bool (*accepts)(const Component*) = nullptr;
+};
+
 /// Structs registered with RegisterStruct.
 template <typename S>
 struct FieldCodec<S, std::enable_if_t<std::is_class_v<S> && std::is_aggregate_v<S>>> {
@@ -497,12 +544,6 @@ struct FieldCodec<S, std::enable_if_t<std::is_class_v<S> && std::is_aggregate_v<
     if (!reader) ctx.Fail("this record type is not registered");
     (*reader)(&v, j, ctx);
   }
-};
-
-/// A set of layers for queries (bit n is layer n). Scene data: a number, a layer name, or a list of names.
-struct LayerMask {
-  uint32_t value = 0;
-  bool Contains(int layer) const { return layer >= 0 && layer < 32 && (value & (1u << layer)) != 0; }
 };
 
 template <>

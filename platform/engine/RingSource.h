@@ -4,9 +4,12 @@
 
 #include "platform/engine/Math.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace hs {
+
+class GameObject;
 
 class RingSource {
  public:
@@ -18,6 +21,11 @@ class RingSource {
   /// Rest positions of the ring points relative to the centre, in the owner's local frame
   /// (unrotated); the renderer maps the sprite's texture over these.
   virtual const std::vector<Vec2>& RingRestOffsets() const = 0;
+  /// The object that carries ring point `index` of the last RingPoints(), so that drawing can
+  /// ask where it is seen; nullptr when the points move with the owner.
+  virtual const GameObject* RingPointObject(std::size_t /*index*/) const { return nullptr; }
+  /// The object that carries the centre; nullptr when it is the owner.
+  virtual const GameObject* RingCentreObject() const { return nullptr; }
 };
 
 }  // namespace hs

@@ -3,8 +3,10 @@
 // nested and resumes its caller when it finishes):
 //
 // GCC 12 destroys the temporaries of a co_await expression twice. The awaitables here own
-// nothing, but a condition lambda that captures an owning object (a shared_ptr, a string) must be
-// a named local, not a temporary: `auto ready = [op] { return op->isDone(); }; co_await WaitUntil(ready);`
+// nothing (a condition wait holds only a ticket; the condition itself stays with the running
+// routine in the engine), but a condition lambda that captures an owning object (a shared_ptr, a
+// string) must be a named local, not a temporary:
+// `auto ready = [op] { return op->isDone(); }; co_await WaitUntil(ready);`
 //
 //   Routine Flower::Countdown() {
 //     while (time > 0) { co_await WaitForFixedUpdate(); time -= Time::fixedDeltaTime(); }
@@ -117,38 +119,40 @@ struct WaitForFixedUpdate {
 };
 
 namespace detail {
-/// Keeps a condition for the awaiter being built. GCC 12 destroys some co_await temporaries
-/// twice, so the condition awaiters own nothing themselves: the condition waits here until the
-/// routine suspends (or is checked at once) and then moves to the engine.
-void StashCondition(std::function<bool()> condition);
-/// Evaluates the stashed condition (true when there is none).
-bool StashedConditionHolds();
-/// Hands the stashed condition to the engine for the routine that is suspending.
-void WaitForStashedCondition(std::coroutine_handle<> leaf);
-/// Drops the stashed condition (the awaiter finished without suspending).
-void DropStashedCondition();
+/// Hands a condition to the routine that is running and returns its ticket (0: no routine).
+/// Each wait has a ticket of its own, so a routine may build several waits before awaiting them.
+unsigned long long HoldCondition(std::function<bool()> condition);
+/// Evaluates the held condition; true when the ticket holds none (awaited twice).
+bool HeldConditionHolds(unsigned long long ticket);
+/// Makes the held condition what the suspending routine waits for.
+void WaitForHeldCondition(std::coroutine_handle<> leaf, unsigned long long ticket);
+/// Forgets the held condition (the wait finished without suspending).
+void DropHeldCondition(unsigned long long ticket);
 }  // namespace detail
 
-/// The part the two condition waits share: the condition itself is stashed, not owned.
-struct StashedConditionWait {
+/// The part the two condition waits share: a ticket for a condition the engine holds.
+struct ConditionWait {
   bool await_ready() const {
-    const bool ready = detail::StashedConditionHolds();
-    if (ready) detail::DropStashedCondition();
+    const bool ready = detail::HeldConditionHolds(ticket);
+    if (ready) detail::DropHeldCondition(ticket);
     return ready;
   }
-  void await_suspend(std::coroutine_handle<> h) const { detail::WaitForStashedCondition(h); }
+  void await_suspend(std::coroutine_handle<> h) const { detail::WaitForHeldCondition(h, ticket); }
   void await_resume() const noexcept {}
+
+ protected:
+  unsigned long long ticket = 0;
 };
 
 /// Resumes on the first frame (checked after Update) where the condition holds.
-struct WaitUntil : StashedConditionWait {
-  explicit WaitUntil(std::function<bool()> condition) { detail::StashCondition(std::move(condition)); }
+struct WaitUntil : ConditionWait {
+  explicit WaitUntil(std::function<bool()> condition) { ticket = detail::HoldCondition(std::move(condition)); }
 };
 
 /// Resumes on the first frame where the condition no longer holds.
-struct WaitWhile : StashedConditionWait {
+struct WaitWhile : ConditionWait {
   explicit WaitWhile(std::function<bool()> condition) {
-    detail::StashCondition([c = std::move(condition)] { return !c(); });
+    ticket = detail::HoldCondition([c = std::move(condition)] { return !c(); });
   }
 };
 

@@ -3,6 +3,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/EventLog.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/ProcessState.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Settings.h"
@@ -83,6 +84,8 @@ struct PrefabCache {
 };
 PrefabCache& Cache() {
   static PrefabCache c;
+  static const bool reset = ResetWhenEnginesEnd([] { Cache() = PrefabCache(); });
+  (void)reset;
   return c;
 }
 
@@ -434,6 +437,22 @@ std::optional<Json> SceneLoader::ReadScene(const Engine& engine, const std::stri
     return std::nullopt;
   } catch (const Json::exception& err) {
     // Every value is type-checked before use; this is the last guard, so a slip stays one line.
+    if (error) *error = Cat(DisplayPath(engine, rel), ": unexpected JSON (", err.what(), ")");
+    return std::nullopt;
+  }
+}
+
+std::optional<Json> SceneLoader::ReadPrefab(const Engine& engine, const std::string& name, std::string* error) {
+  Engine& e = const_cast<Engine&>(engine);
+  const std::string rel = "prefabs/" + name + ".json";
+  try {
+    Expander expander(e);
+    long long objects = 0;
+    return *expander.Prefab(name, 0, DisplayPath(engine, rel), "", &objects);
+  } catch (const LoadError& err) {
+    if (error) *error = err.what();
+    return std::nullopt;
+  } catch (const Json::exception& err) {
     if (error) *error = Cat(DisplayPath(engine, rel), ": unexpected JSON (", err.what(), ")");
     return std::nullopt;
   }

@@ -34,6 +34,8 @@ class SceneLoader final {
   /// Reads a scene file with every prefab instance expanded (tools use this). On failure, nothing
   /// and `error` holds the one-line message.
   static std::optional<nlohmann::json> ReadScene(const Engine& engine, const std::string& name, std::string* error);
+  /// The same for one prefab: its root object with every nested instance expanded.
+  static std::optional<nlohmann::json> ReadPrefab(const Engine& engine, const std::string& name, std::string* error);
   /// Forgets parsed prefabs (after files changed on disk).
   static void ClearCache();
   /// The path of data/scenes/<name>.json for this engine.

@@ -3,6 +3,7 @@
 #include "platform/engine/JsonReader.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/ProcessState.h"
 
 #include <nlohmann/json.hpp>
 
@@ -15,10 +16,14 @@ namespace hs {
 namespace {
 nlohmann::json& Root() {
   static nlohmann::json root = nlohmann::json::object();
+  static const bool reset = ResetWhenEnginesEnd([] { Root() = nlohmann::json::object(); });
+  (void)reset;
   return root;
 }
 std::vector<std::string>& LayerNames() {
   static std::vector<std::string> names{"Default"};
+  static const bool reset = ResetWhenEnginesEnd([] { LayerNames() = {"Default"}; });
+  (void)reset;
   return names;
 }
 void RefreshLayers() {

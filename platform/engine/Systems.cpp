@@ -27,17 +27,12 @@ void SystemFactories::Add(std::string name, int order, Factory factory) {
   Entries().push_back({std::move(name), order, std::move(factory)});
 }
 
-std::vector<std::unique_ptr<EngineSystem>> SystemFactories::CreateAll(Engine& engine) {
+void SystemFactories::CreateAll(Engine& engine) {
   auto entries = Entries();
   std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.order < b.order; });
-  std::vector<std::unique_ptr<EngineSystem>> out;
   for (auto& e : entries) {
-    if (auto s = e.factory(engine)) {
-      engine.AddSystem(s.get());
-      out.push_back(std::move(s));
-    }
+    if (auto s = e.factory(engine)) engine.AddSystem(std::move(s));
   }
-  return out;
 }
 
 std::vector<std::string> SystemFactories::Names() {

@@ -29,6 +29,7 @@ class Time final {
   static float unscaledDeltaTime();
   static float fixedDeltaTime();
   static float timeScale();
+  /// Sets the normal time scale (see GameFreeze): at once, or when the game is next unfrozen.
   static void SetTimeScale(float scale);
   static long long frameCount();
   /// Unscaled seconds since the engine started (the virtual clock in headless runs).

@@ -1,5 +1,7 @@
 #include "platform/input/Input.h"
 
+#include "platform/engine/ProcessState.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -59,6 +61,8 @@ struct State {
 
 State& S() {
   static State s;
+  static const bool reset = ResetWhenEnginesEnd(&Input::Reset);
+  (void)reset;
   return s;
 }
 

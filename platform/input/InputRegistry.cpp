@@ -1,4 +1,4 @@
-#include "platform/PlatformRegistry.h"
+#include "platform/input/InputRegistry.h"
 
 #include "platform/engine/Systems.h"
 #include "platform/input/InputSystem.h"

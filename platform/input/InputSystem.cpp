@@ -48,14 +48,9 @@ InputSystem::InputSystem(Engine& engine) : engine_(engine) {
     touch = true;  // replayed swipes are touches
   }
   Input::SetTouchSupported(touch);
-  engine.AddSystem(this);
 }
 
-InputSystem::~InputSystem() {
-  if (attached_) engine_.RemoveSystem(this);
-}
-
-void InputSystem::Shutdown(Engine&) { attached_ = false; }
+InputSystem::~InputSystem() = default;
 
 Vec2 InputSystem::WindowSize(unsigned windowId) const {
   if (SDL_Window* w = SDL_GetWindowFromID(windowId)) {

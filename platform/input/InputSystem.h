@@ -28,7 +28,6 @@ class InputSystem final : public EngineSystem {
   const ReplayPlayer* replay() const { return replay_ ? &*replay_ : nullptr; }
 
   void PollInput(Engine& engine) override;
-  void Shutdown(Engine& engine) override;
 
   /// Handles one SDL event (the pump calls it; tests may too).
   void HandleEvent(Engine& engine, const SDL_Event& event);
@@ -38,7 +37,6 @@ class InputSystem final : public EngineSystem {
 
   Engine& engine_;
   std::optional<ReplayPlayer> replay_;
-  bool attached_ = true;
 };
 
 }  // namespace hs

@@ -1,5 +1,6 @@
 #include "platform/input/SwipeGesture.h"
 
+#include "platform/engine/ProcessState.h"
 #include "platform/input/Input.h"
 
 #include <cmath>
@@ -35,6 +36,8 @@ struct State {
 
 State& S() {
   static State s;
+  static const bool reset = ResetWhenEnginesEnd(&SwipeGesture::Reset);
+  (void)reset;
   return s;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/EventLog.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/ProcessState.h"
 
 #include <SDL.h>
 
@@ -144,7 +145,12 @@ bool Application::isMobilePlatform() {
   return p == RuntimePlatform::Android || p == RuntimePlatform::IPhonePlayer;
 }
 
-void Application::FakePlatformForTesting(std::optional<RuntimePlatform> p) { gFakePlatform = p; }
+void Application::FakePlatformForTesting(std::optional<RuntimePlatform> p) {
+  // A fake lasts until the test's engine goes.
+  static const bool reset = ResetWhenEnginesEnd([] { gFakePlatform.reset(); });
+  (void)reset;
+  gFakePlatform = p;
+}
 
 std::string Application::SystemLanguageFrom(const EnvironmentReader& env, bool askSdl) {
   const auto l = FindLocale(env, askSdl);
@@ -160,6 +166,8 @@ std::string Application::systemLanguage() { return SystemLanguageFrom({}, true);
 std::string Application::systemLanguageName() { return SystemLanguageNameFrom({}, true); }
 
 void Application::FakeSystemLanguageForTesting(std::optional<std::string> locale) {
+  static const bool reset = ResetWhenEnginesEnd([] { gFakeLocale.reset(); });
+  (void)reset;
   gFakeLocale = std::move(locale);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/os/DateTime.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/ProcessState.h"
 
 #include <chrono>
 #include <cmath>
@@ -53,13 +54,20 @@ DateTime DateTime::Now() {
   const Engine* engine = Engine::Current();
   if (engine && engine->config().headless && engine->config().virtualFrameSeconds > 0.0) {
     const double unscaled = engine->time().unscaledTime;
+    // A later engine may be made at the same address: the start is forgotten with the engines.
+    static const bool reset = ResetWhenEnginesEnd([] { gHeadlessStart = HeadlessStart(); });
+    (void)reset;
     if (gHeadlessStart.engine != engine) gHeadlessStart = {engine, WallSeconds(), unscaled};
     return DateTime(gHeadlessStart.wall + (unscaled - gHeadlessStart.unscaled));
   }
   return DateTime(WallSeconds());
 }
 
-void DateTime::FakeNowForTesting(std::optional<DateTime> now) { gFakeNow = now; }
+void DateTime::FakeNowForTesting(std::optional<DateTime> now) {
+  static const bool reset = ResetWhenEnginesEnd([] { gFakeNow.reset(); });
+  (void)reset;
+  gFakeNow = now;
+}
 
 int DateTime::year() const { return Local(seconds_).tm_year + 1900; }
 int DateTime::month() const { return Local(seconds_).tm_mon + 1; }

@@ -1,4 +1,4 @@
-#include "platform/PlatformRegistry.h"
+#include "platform/os/OsRegistry.h"
 
 namespace hs {
 

@@ -2,6 +2,7 @@
 
 #include "platform/engine/EventLog.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/ProcessState.h"
 
 namespace hs {
 
@@ -13,6 +14,9 @@ struct ScreenState {
 };
 ScreenState& State() {
   static ScreenState state;
+  // Fakes too: a test that poses as a device poses for its engine only.
+  static const bool reset = ResetWhenEnginesEnd([] { State() = ScreenState(); });
+  (void)reset;
   return state;
 }
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/physics/BoxCollider2D.h"
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 
 #include <cmath>
 

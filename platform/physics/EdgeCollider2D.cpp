@@ -1,6 +1,7 @@
 #include "platform/physics/EdgeCollider2D.h"
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 
 #include <box2d/b2_common.h>
 

@@ -1,5 +1,6 @@
 #include "platform/physics/Joint2D.h"
 
+#include "platform/engine/Registry.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/physics/SoftBody.h"

@@ -1,5 +1,7 @@
 #include "platform/physics/Physics2D.h"
 
+#include "platform/engine/ProcessState.h"
+
 #include "platform/physics/PhysicsWorld.h"
 
 namespace hs {
@@ -8,6 +10,8 @@ namespace {
 // Without a world (tools, tests of other layers) gravity is still readable and settable.
 Vec2& LooseGravity() {
   static Vec2 g{0.0f, -9.81f};
+  static const bool reset = ResetWhenEnginesEnd([] { LooseGravity() = {0.0f, -9.81f}; });
+  (void)reset;
   return g;
 }
 }  // namespace

@@ -1,4 +1,4 @@
-#include "platform/PlatformRegistry.h"
+#include "platform/physics/PhysicsRegistry.h"
 
 #include "platform/engine/Registry.h"
 #include "platform/engine/Systems.h"
@@ -31,7 +31,6 @@ void RegisterPhysicsComponents() {
   r.Register<SpringJoint2D>("SpringJoint2D");
   r.Register<SoftBody>("SoftBody");
   SystemFactories::Add("physics", 200, [](Engine& engine) { return std::make_unique<PhysicsWorld>(engine); });
-  SystemFactories::Add("physics poses", 950, [](Engine&) { return std::make_unique<PhysicsPoseRestorer>(); });
 }
 
 }  // namespace hs

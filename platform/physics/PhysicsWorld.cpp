@@ -220,9 +220,9 @@ void PhysicsWorld::Init() {
   b2BodyDef def;
   ground_ = world_->CreateBody(&def);
   engine_.time().fixedDeltaTime = settings_.fixedTimestep;
-  engine_.AddSystem(this);
-  AttachExisting();
 }
+
+void PhysicsWorld::Attached(Engine&) { AttachExisting(); }
 
 void PhysicsWorld::AttachExisting() {
   // Components that became active before the world existed join it now.
@@ -232,10 +232,7 @@ void PhysicsWorld::AttachExisting() {
 }
 
 PhysicsWorld::~PhysicsWorld() {
-  if (!shutDown_) {
-    Shutdown(engine_);
-    engine_.RemoveSystem(this);
-  }
+  if (!shutDown_) Shutdown(engine_);
   world_->SetContactListener(nullptr);
   world_->SetDestructionListener(nullptr);
   world_->SetContactFilter(nullptr);
@@ -245,7 +242,7 @@ PhysicsWorld::~PhysicsWorld() {
 void PhysicsWorld::Shutdown(Engine&) {
   if (shutDown_) return;
   shutDown_ = true;
-  RestorePoses();
+  drawn_.clear();
   // The components outlive this world (the engine destroys scenes after its systems): cut them loose.
   for (auto* rb : bodies_) {
     rb->CutLoose();
@@ -792,7 +789,7 @@ void PhysicsWorld::WriteTransformsOut() {
 }
 
 void PhysicsWorld::PhysicsStep(Engine&, float dt) {
-  if (interpolated_) RestorePoses();
+  drawn_.clear();  // drawn poses were between the steps that this one moves on from
   Sync();
   SyncTransformsIn();
   const float invDt = dt > 0.0f ? 1.0f / dt : 0.0f;
@@ -883,24 +880,21 @@ void PhysicsWorld::Deliver(const ContactEvent& e, bool sideA) {
 // --- drawing between steps ------------------------------------------------------------------------
 
 void PhysicsWorld::Render(Engine&, float alpha) {
-  if (interpolated_) RestorePoses();
+  drawn_.clear();
   if (!settings_.interpolate) {
     for (Rigidbody2D* rb : bodies_) rb->teleported_ = false;
     return;
   }
   alpha = Clamp01(alpha);
-  restores_.clear();
+  // A soft body's owner (and its face and decorations) follows the centre's drawn position;
+  // then every moving body is drawn between its last two steps, parts of soft bodies included.
   for (SoftBody* s : softBodies_) {
     Rigidbody2D* c = s->centre_.get();
     if (!c || !c->body_ || !c->body_->IsEnabled() || c->teleported_) continue;
-    GameObject& o = s->go();
     const Vec2 shift = Vec2::Lerp(c->previousPosition_, c->currentPosition_, alpha) - c->currentPosition_;
     if (shift.x == 0.0f && shift.y == 0.0f) continue;
-    Restore r{Ref<GameObject>(&o), o.localPosition(), o.localRotation(), {}, 0.0f};
-    o.SetPosition(o.position() + shift);
-    r.drawnPosition = o.localPosition();
-    r.drawnRotation = o.localRotation();
-    restores_.push_back(r);
+    GameObject& o = s->go();
+    DrawAt(o, DrawnPosition(o) + shift, nullptr);
   }
   for (Rigidbody2D* rb : bodies_) {
     b2Body* b = rb->body_;
@@ -909,32 +903,79 @@ void PhysicsWorld::Render(Engine&, float alpha) {
     if (!b || !b->IsEnabled() || b->GetType() == b2_staticBody || teleported) continue;
     if (rb->previousPosition_ == rb->currentPosition_ && rb->previousRotation_ == rb->currentRotation_ &&
         !rb->softPart_) {
-      continue;
+      continue;  // still (a soft body's part is drawn anyway: its owner's shift is not its own)
     }
-    GameObject& o = rb->go();
-    Restore r{Ref<GameObject>(&o), o.localPosition(), o.localRotation(), {}, 0.0f};
-    o.SetPosition(Vec2::Lerp(rb->previousPosition_, rb->currentPosition_, alpha));
-    o.SetRotation(Lerp(rb->previousRotation_, rb->currentRotation_, alpha));
-    r.drawnPosition = o.localPosition();
-    r.drawnRotation = o.localRotation();
-    restores_.push_back(r);
+    const float rotation = Lerp(rb->previousRotation_, rb->currentRotation_, alpha);
+    DrawAt(rb->go(), Vec2::Lerp(rb->previousPosition_, rb->currentPosition_, alpha), &rotation);
   }
-  interpolated_ = !restores_.empty();
 }
 
-void PhysicsWorld::RestorePoses() {
-  for (auto it = restores_.rbegin(); it != restores_.rend(); ++it) {
-    GameObject* o = it->object.get();
-    if (!o) continue;
-    if (o->localPosition() == it->drawnPosition) o->SetLocalPosition(it->localPosition);
-    if (o->localRotation() == it->drawnRotation) o->SetLocalRotation(it->localRotation);
+void PhysicsWorld::DrawAt(GameObject& o, Vec2 position, const float* rotation) {
+  // As SetPosition and SetRotation would put it, but only for drawing.
+  const GameObject* parent = o.parent();
+  const Drawn* before = DrawnOf(o);
+  Drawn d;
+  d.object = &o;
+  d.trueLocalPosition = o.localPosition();
+  d.trueLocalRotation = o.localRotation();
+  d.localPosition = parent ? DrawnInverseTransformPoint(*parent, position) : position;
+  d.localRotation = rotation ? (parent ? *rotation - DrawnRotation(*parent) : *rotation)
+                             : (before ? before->localRotation : o.localRotation());
+  drawn_[&o] = d;
+}
+
+const PhysicsWorld::Drawn* PhysicsWorld::DrawnOf(const GameObject& o) const {
+  const auto it = drawn_.find(&o);
+  if (it == drawn_.end()) return nullptr;
+  const Drawn& d = it->second;
+  // Gone (and its address reused), or moved by code since this frame's poses were worked out.
+  if (d.object.get() != &o || o.localPosition() != d.trueLocalPosition || o.localRotation() != d.trueLocalRotation)
+    return nullptr;
+  return &d;
+}
+
+bool PhysicsWorld::DrawnAbove(const GameObject& o) const {
+  for (const GameObject* p = &o; p; p = p->parent()) {
+    if (DrawnOf(*p)) return true;
   }
-  restores_.clear();
-  interpolated_ = false;
+  return false;
+}
+
+Vec2 PhysicsWorld::DrawnLocalPosition(const GameObject& o) const {
+  const Drawn* d = DrawnOf(o);
+  return d ? d->localPosition : o.localPosition();
+}
+
+float PhysicsWorld::DrawnLocalRotation(const GameObject& o) const {
+  const Drawn* d = DrawnOf(o);
+  return d ? d->localRotation : o.localRotation();
+}
+
+float PhysicsWorld::DrawnRotation(const GameObject& o) const {
+  if (drawn_.empty()) return o.rotation();
+  float r = DrawnLocalRotation(o);
+  for (const GameObject* p = o.parent(); p; p = p->parent()) r += DrawnLocalRotation(*p);
+  return r;
+}
+
+Vec2 PhysicsWorld::DrawnPosition(const GameObject& o) const {
+  const GameObject* parent = o.parent();
+  return parent ? DrawnPoint(*parent, DrawnLocalPosition(o)) : DrawnLocalPosition(o);
+}
+
+Vec2 PhysicsWorld::DrawnPoint(const GameObject& o, Vec2 local) const {
+  if (drawn_.empty() || !DrawnAbove(o)) return o.TransformPoint(local);
+  const Vec2 s = o.lossyScale();
+  return DrawnPosition(o) + Vec2{local.x * s.x, local.y * s.y}.Rotated(DrawnRotation(o));
+}
+
+Vec2 PhysicsWorld::DrawnInverseTransformPoint(const GameObject& o, Vec2 world) const {
+  const Vec2 s = o.lossyScale();
+  const Vec2 d = (world - DrawnPosition(o)).Rotated(-DrawnRotation(o));
+  return {std::fabs(s.x) > 1e-9f ? d.x / s.x : 0.0f, std::fabs(s.y) > 1e-9f ? d.y / s.y : 0.0f};
 }
 
 void PhysicsWorld::PollInput(Engine&) {
-  if (interpolated_) RestorePoses();
   // A shape follows its object's scale; scale changes are rare, so they are looked for once a frame.
   for (Collider2D* c : colliders_) {
     if (c->fixtures_.empty()) continue;
@@ -947,7 +988,6 @@ void PhysicsWorld::PollInput(Engine&) {
 
 int PhysicsWorld::Linecast(Vec2 from, Vec2 to, uint32_t layerMask, RaycastHit2D* results, int size) {
   if (!results || size <= 0 || !Finite(from) || !Finite(to)) return 0;
-  if (interpolated_) RestorePoses();
   Sync();
   SyncTransformsIn();
   std::vector<RaycastHit2D> hits;
@@ -1022,7 +1062,6 @@ int PhysicsWorld::Linecast(Vec2 from, Vec2 to, uint32_t layerMask, RaycastHit2D*
 
 Collider2D* PhysicsWorld::OverlapPoint(Vec2 point, uint32_t layerMask) {
   if (!Finite(point)) return nullptr;
-  if (interpolated_) RestorePoses();
   Sync();
   SyncTransformsIn();
   struct Query final : b2QueryCallback {

@@ -5,11 +5,12 @@
 // before the next step (Sync), disabling and destruction at once when the world is unlocked and
 // queued otherwise. Contacts found during a step are delivered in AfterPhysicsStep.
 //
-// Drawing between steps: Render writes each moving body's interpolated pose into its transform,
-// and PollInput (the start of the next frame) puts the true poses back, so game code always
-// reads true poses.
+// Drawing between steps: Render works out how far each moving body is drawn from its true pose
+// (part of the way from the previous step's pose to the current one) and drawing asks for it
+// through DrawPoses. Transforms always hold true poses.
 #pragma once
 
+#include "platform/engine/DrawPoses.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/Physics2D.h"
 
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class b2Body;
@@ -47,7 +49,7 @@ struct PhysicsSettings {
   static PhysicsSettings FromSettings();
 };
 
-class PhysicsWorld final : public EngineSystem {
+class PhysicsWorld final : public EngineSystem, public DrawPoses {
  public:
   explicit PhysicsWorld(Engine& engine);
   PhysicsWorld(Engine& engine, const PhysicsSettings& settings);
@@ -77,14 +79,18 @@ class PhysicsWorld final : public EngineSystem {
   int jointCount() const;
 
   // EngineSystem.
+  /// Components that became active before the world existed join it now.
+  void Attached(Engine&) override;
   void PollInput(Engine&) override;
   void PhysicsStep(Engine&, float dt) override;
   void AfterPhysicsStep(Engine&) override;
+  /// Works out the drawn poses of this frame (`alpha`: how far between the last step and the next).
   void Render(Engine&, float alpha) override;
   void Shutdown(Engine&) override;
 
-  /// Puts back the true poses after drawing (PhysicsPoseRestorer and PollInput call it).
-  void RestorePoses();
+  // DrawPoses.
+  Vec2 DrawnPoint(const GameObject& object, Vec2 local) const override;
+  float DrawnRotation(const GameObject& object) const override;
 
   // --- used by the components ---
   void Add(Rigidbody2D* rb);
@@ -125,13 +131,23 @@ class PhysicsWorld final : public EngineSystem {
     bool cancelled = false;  // an end taken back: the pair touched again right after a rebuild
     Vec2 point, normal, relativeVelocity;  // normal from a toward b; velocity b minus a
   };
-  struct Restore {
+  // An object drawn away from its true pose: the local pose it is drawn at, and the true local
+  // pose it had when that was worked out (moved by code since: drawn where it is).
+  struct Drawn {
     Ref<GameObject> object;
-    Vec2 localPosition;  // the true pose
-    float localRotation;
-    Vec2 drawnPosition;  // what drawing was given; anything else means code moved it since
-    float drawnRotation;
+    Vec2 trueLocalPosition;
+    float trueLocalRotation = 0.0f;
+    Vec2 localPosition;
+    float localRotation = 0.0f;
   };
+  // The transform arithmetic of GameObject, with drawn local poses standing in for true ones.
+  const Drawn* DrawnOf(const GameObject& o) const;
+  bool DrawnAbove(const GameObject& o) const;
+  Vec2 DrawnLocalPosition(const GameObject& o) const;
+  float DrawnLocalRotation(const GameObject& o) const;
+  Vec2 DrawnPosition(const GameObject& o) const;
+  Vec2 DrawnInverseTransformPoint(const GameObject& o, Vec2 world) const;
+  void DrawAt(GameObject& o, Vec2 position, const float* rotation);
 
   void Init();
   void AttachExisting();
@@ -173,18 +189,9 @@ class PhysicsWorld final : public EngineSystem {
 
   std::vector<ContactEvent> events_;
   std::vector<Ref<Component>> receivers_;
-  std::vector<Restore> restores_;
-  bool interpolated_ = false;
+  // Objects drawn away from their true pose this frame: moving bodies and soft bodies' owners.
+  std::unordered_map<const GameObject*, Drawn> drawn_;
   bool shutDown_ = false;
-};
-
-/// Runs after the renderer (order 950) and puts the true poses back as soon as the frame is drawn,
-/// so that nothing outside the frame (tools, tests) ever sees an interpolated pose.
-class PhysicsPoseRestorer final : public EngineSystem {
- public:
-  void Render(Engine& engine, float) override {
-    if (auto* w = engine.GetSystem<PhysicsWorld>()) w->RestorePoses();
-  }
 };
 
 }  // namespace hs

@@ -1,5 +1,7 @@
 #include "platform/physics/PolygonCollider2D.h"
 
+#include "platform/engine/Registry.h"
+
 namespace hs {
 
 void PolygonCollider2D::Reflect(TypeBuilder<PolygonCollider2D>& t) {

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody2D.h"
@@ -221,11 +222,21 @@ void SoftBody::SetVelocity(Vec2 velocity) {
 
 const std::vector<Vec2>& SoftBody::RingPoints() const {
   ringPoints_.clear();
+  ringObjects_.clear();
   for (const auto& p : parts_) {
-    if (const GameObject* o = p.get()) ringPoints_.push_back(o->position());
+    if (const GameObject* o = p.get()) {
+      ringPoints_.push_back(o->position());
+      ringObjects_.push_back(o);
+    }
   }
   return ringPoints_;
 }
+
+const GameObject* SoftBody::RingPointObject(std::size_t index) const {
+  return index < ringObjects_.size() ? ringObjects_[index] : nullptr;
+}
+
+const GameObject* SoftBody::RingCentreObject() const { return central_.get(); }
 
 Vec2 SoftBody::RingCentre() const {
   if (const GameObject* c = central_.get()) return c->position();

@@ -7,7 +7,6 @@
 #pragma once
 
 #include "platform/engine/Component.h"
-#include "platform/engine/Registry.h"
 #include "platform/engine/RingSource.h"
 #include "platform/physics/PhysicsMember.h"
 
@@ -48,6 +47,8 @@ class SoftBody final : public Component, public RingSource, public PhysicsMember
   const std::vector<Vec2>& RingPoints() const override;
   Vec2 RingCentre() const override;
   const std::vector<Vec2>& RingRestOffsets() const override;
+  const GameObject* RingPointObject(std::size_t index) const override;
+  const GameObject* RingCentreObject() const override;
 
   void Awake() override;
   void OnEnable() override;
@@ -89,6 +90,7 @@ class SoftBody final : public Component, public RingSource, public PhysicsMember
   bool built_ = false;
   std::vector<Vec2> restOffsets_;
   mutable std::vector<Vec2> ringPoints_;
+  mutable std::vector<const GameObject*> ringObjects_;  // the parts of ringPoints_, in order
 };
 
 }  // namespace hs

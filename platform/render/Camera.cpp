@@ -1,6 +1,7 @@
 #include "platform/render/Camera.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Registry.h"
 #include "platform/os/Screen.h"
 
 namespace hs {

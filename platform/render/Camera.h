@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/engine/Component.h"
+#include "platform/engine/LayerMask.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/RenderTypes.h"
 

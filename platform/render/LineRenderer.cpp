@@ -1,6 +1,9 @@
 #include "platform/render/LineRenderer.h"
 
+#include "platform/engine/Registry.h"
 #include "platform/render/RenderDevice.h"
+
+#include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
@@ -45,8 +48,9 @@ void LineRenderer::Draw(RenderDevice& device, const CameraView& view) {
   std::vector<Vec2> p;
   p.reserve(positions.size() + 1);
   Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
+  // World points are where the game put them; points in the object's space move with it as drawn.
   for (Vec2 q : positions) {
-    const Vec2 world = useWorldSpace ? q : go().TransformPoint(q);
+    const Vec2 world = useWorldSpace ? q : device.DrawnPoint(go(), q);
     const Vec2 px = view.WorldToPixel(world);
     if (!p.empty() && (px - p.back()).SqrLength() < 1e-4f) continue;
     p.push_back(px);

@@ -1,10 +1,13 @@
 #include "platform/render/ParticleSystem.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/Time.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/RenderSystem.h"
+
+#include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
@@ -231,6 +234,8 @@ void ParticleSystem::Draw(RenderDevice& device, const CameraView& view) {
   }();
   const bool local = simulationSpace == ParticleSimulationSpace::Local;
   const Vec2 scale = local ? go().lossyScale() : Vec2{1.0f, 1.0f};
+  // Local particles move with their object as it is drawn; world ones stay where they flew.
+  const float drawnRotation = local ? device.DrawnRotation(go()) : 0.0f;
   std::vector<SDL_Vertex> v;
   std::vector<int> idx;
   v.reserve(particles_.size() * 4);
@@ -242,9 +247,9 @@ void ParticleSystem::Draw(RenderDevice& device, const CameraView& view) {
     const float size =
         p.size * EvaluateCurve(sizeOverLifetime, life) * std::max(std::fabs(scale.x), std::fabs(scale.y));
     if (size <= 0.0f) continue;
-    const Vec2 world = local ? go().TransformPoint(p.position) : p.position;
+    const Vec2 world = local ? device.DrawnPoint(go(), p.position) : p.position;
     const Vec2 centre = view.WorldToPixel(world);
-    const float spin = local ? p.rotation + go().rotation() : p.rotation;
+    const float spin = local ? p.rotation + drawnRotation : p.rotation;
     const Vec2 ax = Vec2{0.5f * size * aspect.x * ppu, 0.0f}.Rotated(-spin);
     const Vec2 ay = Vec2{0.0f, 0.5f * size * aspect.y * ppu}.Rotated(-spin);
     const SDL_Color sc = ToSdlColor(c);

@@ -1,5 +1,8 @@
 #include "platform/render/RenderDevice.h"
 
+#include "platform/engine/GameObject.h"
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -12,6 +15,14 @@ SDL_Color ToSdlColor(Color c) {
 
 RenderDevice::RenderDevice(SDL_Renderer* renderer, std::string artDir)
     : renderer_(renderer), art_(std::move(artDir), renderer) {}
+
+Vec2 RenderDevice::DrawnPoint(const GameObject& object, Vec2 local) const {
+  return poses_ ? poses_->DrawnPoint(object, local) : object.TransformPoint(local);
+}
+
+float RenderDevice::DrawnRotation(const GameObject& object) const {
+  return poses_ ? poses_->DrawnRotation(object) : object.rotation();
+}
 
 void RenderDevice::DrawQuad(SDL_Texture* texture, const Vec2 corners[4], Color color, const float uv[4]) {
   if (!renderer_ || color.a <= 0.0f) return;

@@ -3,13 +3,19 @@
 // pixels have their origin at the top-left and y pointing down; world and screen points have y up.
 #pragma once
 
+#include "platform/engine/DrawPoses.h"
 #include "platform/engine/Math.h"
 #include "platform/render/ArtCache.h"
 
-#include <SDL.h>
-
 #include <string>
 #include <vector>
+
+// SDL's types by name only: the game's headers reach this one (through the interface's
+// graphics), and SDL's header stays with the sources that draw.
+struct SDL_Color;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Vertex;
 
 namespace hs {
 
@@ -68,12 +74,21 @@ class RenderDevice final {
   /// Geometry calls since the counter was reset (benchmarks and tests).
   long long drawCalls() const { return drawCalls_; }
 
+  /// Where objects are seen this frame; the render system sets it while it draws a frame.
+  void SetDrawPoses(const DrawPoses* poses) { poses_ = poses; }
+  /// Where the point `local` of `object`'s space is drawn (renderers draw through this instead
+  /// of moving anything); its true place when nothing is interpolated.
+  Vec2 DrawnPoint(const GameObject& object, Vec2 local) const;
+  /// The world rotation `object` is drawn at, degrees.
+  float DrawnRotation(const GameObject& object) const;
+
  private:
   SDL_Renderer* renderer_;
   ArtCache art_;
   int width_ = 1;
   int height_ = 1;
   long long drawCalls_ = 0;
+  const DrawPoses* poses_ = nullptr;
 };
 
 }  // namespace hs

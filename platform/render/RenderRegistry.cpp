@@ -1,4 +1,6 @@
-#include "platform/PlatformRegistry.h"
+#include "platform/render/RenderRegistry.h"
+
+#include "platform/engine/Registry.h"
 #include "platform/engine/Systems.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"

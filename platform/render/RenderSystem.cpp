@@ -2,6 +2,7 @@
 
 #include "platform/engine/EventLog.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/ProcessState.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/Systems.h"
 #include "platform/input/Input.h"
@@ -49,6 +50,8 @@ Vec2 ArtSizes::WorldSize(const std::string& path) {
   }
   // No renderer (tools, tests without systems): read sizes from the files alone.
   static std::map<std::string, std::unique_ptr<ArtCache>> caches;
+  static const bool reset = ResetWhenEnginesEnd([] { caches.clear(); });
+  (void)reset;
   const std::string dir = (engine ? engine->dataDir() : std::string(HS_DATA_DIR)) + "/art";
   auto& cache = caches[dir];
   if (!cache) cache = std::make_unique<ArtCache>(dir, nullptr);
@@ -276,8 +279,12 @@ void RenderSystem::DrawFrame(Engine& engine) {
 }
 
 void RenderSystem::Render(Engine& engine, float /*alpha*/) {
-  // Physics has already written interpolated poses, so the objects are where they should be seen.
+  // Moving bodies are drawn part of the way between their last two steps: physics has worked
+  // out those poses for this frame (its Render runs first) and drawing asks for them; the
+  // transforms keep the true ones. Pictures taken between frames show the true poses.
+  device_->SetDrawPoses(engine.GetSystem<DrawPoses>());
   DrawFrame(engine);
+  device_->SetDrawPoses(nullptr);
   ++framesDrawn_;
   const EngineConfig& config = engine.config();
   if (!config.screenshotFile.empty() && !screenshotTaken_ && config.screenshotAt >= 0.0 &&

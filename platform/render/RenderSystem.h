@@ -86,7 +86,8 @@ class RenderSystem final : public EngineSystem {
   void SetFullscreen(bool fullscreen);
   bool fullscreen() const { return backend_->fullscreen(); }
 
-  /// Draws the current state of the game into the output without presenting it.
+  /// Draws the current state of the game into the output without presenting it (true poses;
+  /// the frame's own drawing in Render shows moving bodies between physics steps).
   void DrawFrame(Engine& engine);
   /// The output as it is now (after DrawFrame); empty for the back end that draws nothing.
   PixelImage Capture();

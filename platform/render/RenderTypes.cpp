@@ -1,5 +1,7 @@
 #include "platform/render/RenderTypes.h"
 
+#include "platform/engine/Registry.h"
+
 namespace hs {
 
 Color EvaluateGradient(const std::vector<ColorKey>& keys, float t) {

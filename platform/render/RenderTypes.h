@@ -2,7 +2,8 @@
 // curves over a particle's life.
 #pragma once
 
-#include "platform/engine/Registry.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Reflect.h"
 
 #include <cstdint>
 #include <string>

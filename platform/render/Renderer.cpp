@@ -1,5 +1,7 @@
 #include "platform/render/Renderer.h"
 
+#include "platform/engine/Registry.h"
+
 namespace hs {
 
 void Renderer::Reflect(TypeBuilder<Renderer>& t) {

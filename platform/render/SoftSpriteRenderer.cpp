@@ -1,8 +1,11 @@
 #include "platform/render/SoftSpriteRenderer.h"
 
+#include "platform/engine/Registry.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/SpriteRenderer.h"
+
+#include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
@@ -52,11 +55,13 @@ void SoftSpriteRenderer::Draw(RenderDevice& device, const CameraView& view) {
     const Vec2 h = box * 0.5f;
     const Vec2 local[4] = {{-h.x, -h.y}, {h.x, -h.y}, {h.x, h.y}, {-h.x, h.y}};
     Vec2 world[4];
-    for (int i = 0; i < 4; ++i) world[i] = go().TransformPoint(local[i]);
+    for (int i = 0; i < 4; ++i) world[i] = device.DrawnPoint(go(), local[i]);
     DrawSpriteQuad(device, view, sprite, world, tint, false, false);
     return;
   }
-  const Vec2 centre = ring->RingCentre();
+  // Each point is drawn where its own part is seen this frame.
+  auto drawn = [&](Vec2 world, const GameObject* part) { return part ? device.DrawnPoint(*part, {}) : world; };
+  const Vec2 centre = drawn(ring->RingCentre(), ring->RingCentreObject());
   const float ppu = view.pixelsPerUnit();
   SDL_Texture* texture = device.art().Texture(sprite, box.x * ppu, box.y * ppu);
   const SDL_Color c = ToSdlColor(tint);
@@ -76,7 +81,7 @@ void SoftSpriteRenderer::Draw(RenderDevice& device, const CameraView& view) {
     // Each rim vertex pushes out along its own spoke so the mesh reaches `reach` at rest.
     const float restLength = rest[i].Length();
     const float k = restLength > 1e-5f ? reach / restLength : 1.0f;
-    const Vec2 world = centre + (points[i] - centre) * k;
+    const Vec2 world = centre + (drawn(points[i], ring->RingPointObject(i)) - centre) * k;
     const Vec2 px = view.WorldToPixel(world);
     const Vec2 r = rest[i] * k;
     const Vec2 texel{r.x * cosTurn - r.y * sinTurn, r.x * sinTurn + r.y * cosTurn};

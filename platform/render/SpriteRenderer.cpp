@@ -1,7 +1,10 @@
 #include "platform/render/SpriteRenderer.h"
 
+#include "platform/engine/Registry.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/RenderSystem.h"
+
+#include <SDL.h>
 
 #include <algorithm>
 
@@ -48,8 +51,12 @@ void DrawSpriteQuad(RenderDevice& device, const CameraView& view, const std::str
 
 void SpriteRenderer::Draw(RenderDevice& device, const CameraView& view) {
   if (sprite.empty()) return;
+  // Where the sprite is seen this frame: part of the way between physics steps when it moves
+  // with a body.
+  const Vec2 h = DrawnSize() * 0.5f;
+  const Vec2 local[4] = {{-h.x, -h.y}, {h.x, -h.y}, {h.x, h.y}, {-h.x, h.y}};
   Vec2 corners[4];
-  WorldCorners(corners);
+  for (int i = 0; i < 4; ++i) corners[i] = device.DrawnPoint(go(), local[i]);
   DrawSpriteQuad(device, view, sprite, corners, color * material.color, flipX, flipY);
 }
 

@@ -1,4 +1,4 @@
-#include "platform/PlatformRegistry.h"
+#include "platform/services/ServicesRegistry.h"
 
 #include "platform/engine/Registry.h"
 #include "platform/engine/Systems.h"

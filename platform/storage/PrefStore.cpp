@@ -1,5 +1,7 @@
 #include "platform/storage/PrefStore.h"
 
+#include "platform/engine/ProcessState.h"
+
 #include <pwd.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -407,7 +409,10 @@ PrefStore*& InstalledStore() {
 }
 
 MemoryPrefStore& BuiltInStore() {
+  // What is written while no store is installed lasts as long as the engines that wrote it.
   static MemoryPrefStore store;
+  static const bool reset = ResetWhenEnginesEnd([] { BuiltInStore().DeleteAll(); });
+  (void)reset;
   return store;
 }
 

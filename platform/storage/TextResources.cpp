@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/ProcessState.h"
 
 namespace hs {
 
@@ -14,6 +15,8 @@ namespace {
 
 fs::path& RootPath() {
   static fs::path root = HS_DATA_DIR;
+  static const bool reset = ResetWhenEnginesEnd([] { RootPath() = HS_DATA_DIR; });
+  (void)reset;
   return root;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/Canvas.h"
 
+#include "platform/engine/Registry.h"
 #include "platform/render/Camera.h"
 
 namespace hs {

@@ -1,5 +1,7 @@
 #include "platform/ui/CanvasGroup.h"
 
+#include "platform/engine/Registry.h"
+
 namespace hs {
 
 void CanvasGroup::Reflect(TypeBuilder<CanvasGroup>& t) {

@@ -1,5 +1,7 @@
 #include "platform/ui/CanvasScaler.h"
 
+#include "platform/engine/Registry.h"
+
 #include <cmath>
 
 namespace hs {

@@ -1,5 +1,7 @@
 #include "platform/ui/Graphic.h"
 
+#include "platform/engine/Registry.h"
+
 #include <cmath>
 
 namespace hs {

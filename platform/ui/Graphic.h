@@ -3,7 +3,6 @@
 #pragma once
 
 #include "platform/engine/Component.h"
-#include "platform/engine/Registry.h"
 #include "platform/engine/Tintable.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/ui/RectTransform.h"

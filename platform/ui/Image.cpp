@@ -1,7 +1,10 @@
 #include "platform/ui/Image.h"
 
+#include "platform/engine/Registry.h"
 #include "platform/render/ArtCache.h"
 #include "platform/render/RenderSystem.h"
+
+#include <SDL.h>
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,7 @@
 #include "platform/ui/RectTransform.h"
 
+#include "platform/engine/Registry.h"
+
 namespace hs {
 
 void RectTransform::Reflect(TypeBuilder<RectTransform>& t) {

@@ -1,6 +1,7 @@
 #include "platform/ui/Text.h"
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 #include "platform/ui/Fonts.h"
 
 #include <SDL_ttf.h>

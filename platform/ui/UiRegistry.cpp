@@ -1,4 +1,5 @@
-#include "platform/PlatformRegistry.h"
+#include "platform/ui/UiRegistry.h"
+
 #include "platform/engine/Systems.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"

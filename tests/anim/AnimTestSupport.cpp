@@ -3,6 +3,7 @@
 #include "platform/PlatformRegistry.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 
 namespace hs::test {
 
@@ -57,7 +58,6 @@ std::string AnimFixtureData() { return std::string(HS_TEST_FIXTURES) + "/anim/da
 namespace {
 EngineConfig WorldConfig(std::string dataDir, double frameSeconds) {
   RegisterAnimTestComponents();
-  ClearAnimatorControllerCache();  // every test reads its controllers afresh and sees their errors
   AnimCalls().clear();
   AnimCallTimes().clear();
   SetLogToStderr(false);
@@ -71,13 +71,10 @@ EngineConfig WorldConfig(std::string dataDir, double frameSeconds) {
 
 AnimWorld::AnimWorld(std::string dataDir, double frameSeconds)
     : engine(WorldConfig(std::move(dataDir), frameSeconds)) {
-  engine.AddSystem(&system);
+  engine.AddSystem(std::make_unique<AnimationSystem>());
 }
 
-AnimWorld::~AnimWorld() {
-  engine.RemoveSystem(&system);
-  SetLogToStderr(true);
-}
+AnimWorld::~AnimWorld() { SetLogToStderr(true); }
 
 Animator* AnimWorld::MakeAnimated(const std::string& name, const std::string& controller, bool unscaled) {
   GameObject* o = engine.CreateObject(name);

@@ -61,8 +61,7 @@ class AnimWorld {
   void ClearLines() { recorder.Clear(); }
 
   EventRecorder recorder;  // first, so it hears everything the engine logs
-  Engine engine;
-  AnimationSystem system;
+  Engine engine;           // with its animation system
 };
 
 }  // namespace hs::test

@@ -3,6 +3,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Systems.h"
 #include "tests/anim/AnimTestSupport.h"
 

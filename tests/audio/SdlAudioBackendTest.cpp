@@ -4,6 +4,7 @@
 #include "platform/audio/SdlAudioBackend.h"
 #include "platform/engine/EventLog.h"
 #include "platform/engine/Log.h"
+#include "tests/TempDir.h"
 #include "tests/audio/WavFixture.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@
 namespace hs {
 namespace {
 
-using testing::TempDir;
+using hs::test::TempDir;
 using testing::WriteTestWav;
 
 class SdlAudioTest : public ::testing::Test {

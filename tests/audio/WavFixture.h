@@ -1,9 +1,7 @@
-// Small WAV files written on the fly for the audio tests, in a temporary folder per test.
+// Small WAV files written on the fly for the audio tests, in a temporary folder per test
+// (tests/TempDir.h).
 #pragma once
 
-#include <unistd.h>
-
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -59,30 +57,5 @@ inline void WriteTestWav(const std::filesystem::path& path, const WavFormat& for
   std::fwrite(b.data(), 1, b.size(), f);
   std::fclose(f);
 }
-
-/// A fresh, empty folder under the system's temporary directory, removed on destruction.
-class TempDir {
- public:
-  explicit TempDir(const std::string& tag) {
-    path_ = std::filesystem::temp_directory_path() /
-            ("hs-audio-" + tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(Counter()++));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  static std::atomic<int>& Counter() {
-    static std::atomic<int> counter{0};
-    return counter;
-  }
-  std::filesystem::path path_;
-};
 
 }  // namespace hs::testing

@@ -1,5 +1,6 @@
 #include "platform/audio/WavInfo.h"
 
+#include "tests/TempDir.h"
 #include "tests/audio/WavFixture.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@
 namespace hs {
 namespace {
 
-using testing::TempDir;
+using hs::test::TempDir;
 using testing::WavFormat;
 using testing::WriteTestWav;
 

@@ -1,6 +1,7 @@
 #include "tests/core/CoreTestSupport.h"
 
-#include "core/GameRegistry.h"
+#include "app/GameRegistry.h"
+#include "platform/engine/Registry.h"
 
 namespace hs::test {
 

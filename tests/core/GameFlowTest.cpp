@@ -5,6 +5,7 @@
 #include "core/Progress.h"
 #include "core/Shutter.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
 #include "platform/os/Application.h"
@@ -177,6 +178,22 @@ TEST_F(GameFlowTest, TheMapFollowUpsRunInGameTimeAndWaitWhileTheGameIsFrozen) {
   }
 }
 
+// The game may start behind another window: the normal time scale it records is still the one
+// game time runs at, and it is what comes back when the focus does.
+TEST(GameFlowFreezeTest, AGameStartedWithoutFocusRecordsTheNormalTimeScale) {
+  ScopedPrefs prefs;
+  FlowCapture capture;
+  Engine engine{FlowFixtureConfig()};
+  engine.SetApplicationPaused(true);
+  ASSERT_TRUE(engine.scenes().LoadSceneNow("FlowMain"));
+  engine.RunFrames(3);
+  ASSERT_TRUE(GameManager::instance);
+  EXPECT_FLOAT_EQ(GameManager::instance->timeScale, 1.0f);
+  EXPECT_EQ(Time::timeScale(), 0.0f);
+  engine.SetApplicationPaused(false);
+  EXPECT_EQ(Time::timeScale(), GameManager::instance->timeScale);
+}
+
 TEST_F(GameFlowTest, ExitOutsideALevelOnlyClearsSounds) {
   Enter(1, 3);
   gm().ExitLevel();
@@ -283,10 +300,6 @@ TEST_F(GameFlowTest, ALevelThatCannotLoadReturnsToAMenuInsteadOfHanging) {
 
 class DeviceLayoutTest : public ::testing::Test {
  protected:
-  ~DeviceLayoutTest() override {
-    Screen::FakeForTesting(std::nullopt);
-    Application::FakePlatformForTesting(std::nullopt);
-  }
   ScopedPrefs prefs;
   FlowCapture capture;
 };

@@ -7,6 +7,7 @@
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/Animator.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
 #include "tests/core/CoreTestSupport.h"
@@ -132,7 +133,7 @@ TEST_F(ShutterTest, WithoutAnAnimatorEachStateEndsOnTheNextFrame) {
 class AnimatedShutterTest : public ::testing::Test {
  protected:
   AnimatedShutterTest() {
-    engine.AddSystem(&animation);
+    engine.AddSystem(std::make_unique<AnimationSystem>());
     GameObject* o = engine.CreateObject("Shutter");
     o->SetActive(false);
     auto* animator = o->AddComponent<Animator>();
@@ -141,11 +142,8 @@ class AnimatedShutterTest : public ::testing::Test {
     shutter = o->AddComponent<Shutter>();
     o->SetActive(true);
   }
-  ~AnimatedShutterTest() override { engine.RemoveSystem(&animation); }
-
   FlowCapture capture;
   Engine engine{FlowFixtureConfig()};
-  AnimationSystem animation;
   Shutter* shutter = nullptr;
 };
 
@@ -207,8 +205,7 @@ TEST_F(MenuTest, ShowAndHideChangeVisibilityAndReportChangesOnly) {
 }
 
 TEST_F(MenuTest, CloseButtonHidesTheMenuAtTheEndOfItsClosingAnimation) {
-  AnimationSystem animation;
-  engine.AddSystem(&animation);
+  engine.AddSystem(std::make_unique<AnimationSystem>());
   GameObject* panel = engine.CreateObject("Credits");
   panel->SetActive(false);
   panel->AddComponent<Animator>()->controller = "TestPanel";
@@ -226,7 +223,6 @@ TEST_F(MenuTest, CloseButtonHidesTheMenuAtTheEndOfItsClosingAnimation) {
   EXPECT_EQ(MenuEvents(capture.recorder(), "menu_hidden"), (States{"Credits"}));
   EXPECT_EQ(capture.recorder().OfKind("sound").size(), 0u)
       << "no sound manager in this scene: a silent click";
-  engine.RemoveSystem(&animation);
 }
 
 TEST_F(MenuTest, CloseButtonWithoutAnAnimatorLeavesTheMenuShown) {

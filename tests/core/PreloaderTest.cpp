@@ -3,6 +3,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/os/Screen.h"
+#include "platform/render/RenderSystem.h"
 #include "tests/core/CoreTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,6 @@ TEST(PreloaderResolutionTest, LargeScreensAreBroughtDownToTheirBand) {
 
 class PreloaderTest : public ::testing::Test {
  protected:
-  ~PreloaderTest() override { Screen::FakeForTesting(std::nullopt); }
   ScopedPrefs prefs;
   FlowCapture capture;
 };
@@ -49,6 +49,38 @@ TEST_F(PreloaderTest, CreationAppliesTheResolutionToTheScreen) {
   const auto requests = capture.recorder().OfKind("resolution");
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0]["fullscreen"], true);
+}
+
+// The whole way, through the renderer's own metrics: full screen on a 2560 x 1440 display shows
+// a 9:16 picture of 810 x 1440 between bars, and the band comes from the display, not from that
+// picture, so the picture is drawn at three quarters of the display's pixels, not at half.
+TEST_F(PreloaderTest, TheBandComesFromTheDisplayNotFromTheLetterboxedPicture) {
+  struct Case {
+    const char* what;
+    Resolution display;
+    int pictureHeight;  // of the letterboxed picture after start-up
+  };
+  const Case cases[] = {
+      {"2560 x 1440", {2560, 1440}, 1080},
+      {"1600 x 900", {1600, 900}, 720},
+      {"1920 x 1080", {1920, 1080}, 1080},
+      {"1280 x 720", {1280, 720}, 720},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EngineConfig config = FlowFixtureConfig();
+    config.drawNothing = true;  // an output of exactly the display's size, which is the display
+    config.windowWidth = c.display.width;
+    config.windowHeight = c.display.height;
+    Engine engine{config};
+    RenderSystem& render = engine.AddSystem(std::make_unique<RenderSystem>(engine));
+    ASSERT_EQ(Screen::height(), c.display.height) << "the picture fills the height between its bars";
+    ASSERT_LT(Screen::width(), c.display.width);
+    ASSERT_TRUE(engine.scenes().LoadSceneNow("Preloader"));
+    EXPECT_EQ(render.letterbox().height, c.display.height) << "the window stays as it is";
+    EXPECT_EQ(render.letterbox().pictureHeight, c.pictureHeight);
+    EXPECT_EQ(Screen::height(), c.pictureHeight);
+  }
 }
 
 TEST_F(PreloaderTest, WithoutASplashAnimationTheGameStillReachesTheMainMenu) {

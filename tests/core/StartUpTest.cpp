@@ -1,7 +1,7 @@
 // The game's own data from the first scene on: the splash, the main scene, the main menu with
 // the shutter opening, the first-run save data, and the play button into the first level.
 #include "core/GameManager.h"
-#include "core/GameRegistry.h"
+#include "app/GameRegistry.h"
 #include "core/MenuManager.h"
 #include "core/Shutter.h"
 #include "platform/engine/Engine.h"
@@ -9,6 +9,7 @@
 #include "platform/engine/Systems.h"
 #include "platform/storage/PrefStore.h"
 #include "platform/ui/UiSystem.h"
+#include "tests/TempDir.h"
 #include "tests/core/CoreTestSupport.h"
 
 #include "level/Universe.h"
@@ -17,7 +18,6 @@
 #include "platform/ui/RectTransform.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -29,14 +29,8 @@ namespace {
 class GameRun {
  public:
   GameRun() : engine_(Config()) {
-    systems_ = SystemFactories::CreateAll(engine_);
+    SystemFactories::CreateAll(engine_);
     engine_.scenes().LoadScene("Preloader", LoadSceneMode::Single);
-  }
-  ~GameRun() {
-    // As the program does: systems shut down and leave before the engine goes.
-    for (auto& s : systems_) s->Shutdown(engine_);
-    for (auto& s : systems_) engine_.RemoveSystem(s.get());
-    systems_.clear();
   }
   GameRun(const GameRun&) = delete;
   GameRun& operator=(const GameRun&) = delete;
@@ -51,7 +45,6 @@ class GameRun {
     return c;
   }
   Engine engine_;
-  std::vector<std::unique_ptr<EngineSystem>> systems_;
 };
 
 /// Position of the first event of `kind` whose `field` is `value`; -1 when there is none.
@@ -137,7 +130,8 @@ TEST_F(StartUpTest, ALossInTheFullGameRestartsTheLevelBehindTheShutter) {
   ASSERT_TRUE(ui->ClickObject("Canvas/MainMenu/Play"));
   run.engine().RunSeconds(2.0);
   ASSERT_TRUE(Universe::instance);
-  const Universe* first = Universe::instance.get();
+  // A reference, not an address: the fresh controller may be allocated where the first one was.
+  const Ref<Universe> first = Universe::instance.get();
   capture.recorder().Clear();
   Universe::instance->isLose = true;  // what the burst of a popped blob does
   run.engine().RunSeconds(2.0);
@@ -152,7 +146,7 @@ TEST_F(StartUpTest, ALossInTheFullGameRestartsTheLevelBehindTheShutter) {
   EXPECT_GT(reloaded, unloaded) << "and comes back fresh";
   EXPECT_GT(Index(r, "shutter", "state", "open"), reloaded);
   ASSERT_TRUE(Universe::instance);
-  EXPECT_NE(Universe::instance.get(), first);
+  EXPECT_FALSE(first) << "the first level's controller is gone";
   EXPECT_FALSE(Universe::instance->isLose);
   EXPECT_EQ(GameManager::instance->countOfRestarts, 1);
 }
@@ -203,25 +197,8 @@ TEST_F(StartUpTest, TheTitlePictureLeavesThePlayLabelClear) {
   EXPECT_GT(pictures, 0);
 }
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "hs-core-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 TEST(FirstRunTest, OnlyTheFirstRunWritesTheLevelKeys) {
-  TempFolder folder;
+  TempDir folder("core");
   for (int runNumber = 1; runNumber <= 2; ++runNumber) {
     SCOPED_TRACE(runNumber);
     SqlitePrefStore store(folder.path());

@@ -84,6 +84,24 @@ TEST_F(EngineTest, DestroyingAParentDestroysItsChildren) {
   EXPECT_EQ(CallLog().back(), "child:OnDestroy");
 }
 
+// A reference outlives its object: reading through it stops the program with one line instead
+// of following a dangling pointer; get() and the bool test stay the way to look.
+using EngineDeathTest = EngineTest;
+TEST_F(EngineDeathTest, DereferencingAnEmptyOrStaleRefStopsWithOneLine) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  GameObject* o = engine.CreateObject("Gone");
+  Ref<GameObject> ref(o);
+  EXPECT_EQ(&*ref, o);
+  EXPECT_EQ(ref->name(), "Gone");
+  engine.Destroy(o);
+  engine.Tick();
+  EXPECT_EQ(ref.get(), nullptr);
+  EXPECT_DEATH((void)ref->name(), "ENGINE: dereferenced a Ref whose object is gone or was never set");
+  EXPECT_DEATH((void)(*ref).name(), "ENGINE: dereferenced a Ref whose object is gone or was never set");
+  const Ref<GameObject> never;
+  EXPECT_DEATH((void)never->name(), "ENGINE: dereferenced a Ref whose object is gone or was never set");
+}
+
 TEST_F(EngineTest, DelayedDestroyUsesScaledTime) {
   GameObject* o = engine.CreateObject("Temp");
   Ref<GameObject> ref(o);

@@ -59,6 +59,15 @@ class Waiter : public Component {
     co_await WaitWhile(unset);
     marks.push_back("while");
   }
+  // Two waits built before either is awaited: each keeps its own condition.
+  Routine TwoWaitsBuiltFirst(const bool* a, const bool* b) {
+    WaitUntil untilA([a] { return *a; });
+    WaitWhile whileNotB([b] { return !*b; });
+    co_await whileNotB;
+    marks.push_back("b");
+    co_await untilA;
+    marks.push_back("a");
+  }
   Routine StopsItself() {
     marks.push_back("before");
     StopAllCoroutines();
@@ -155,6 +164,18 @@ TEST_F(RoutineTest, ConditionWaitAndSelfStop) {
   *shared = true;
   engine.RunFrames(2);
   EXPECT_EQ(waiter->marks, (std::vector<std::string>{"shared", "while"}));
+  waiter->marks.clear();
+  bool a = false;
+  bool b = false;
+  waiter->StartCoroutine(waiter->TwoWaitsBuiltFirst(&a, &b));
+  engine.RunFrames(3);
+  EXPECT_TRUE(waiter->marks.empty());
+  b = true;
+  engine.RunFrames(3);
+  EXPECT_EQ(waiter->marks, std::vector<std::string>{"b"}) << "the first wait kept its own condition";
+  a = true;
+  engine.Tick();
+  EXPECT_EQ(waiter->marks, (std::vector<std::string>{"b", "a"}));
   waiter->marks.clear();
   waiter->StartCoroutine(waiter->StopsItself());
   engine.RunFrames(3);

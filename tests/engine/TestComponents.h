@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Registry.h"
 
 #include <string>
 #include <vector>

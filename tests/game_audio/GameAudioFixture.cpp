@@ -1,6 +1,6 @@
 #include "tests/game_audio/GameAudioFixture.h"
 
-#include "core/GameRegistry.h"
+#include "app/GameRegistry.h"
 #include "platform/PlatformRegistry.h"
 #include "platform/engine/Log.h"
 

@@ -214,6 +214,47 @@ TEST_F(SoundManagerTest, PauseHoldsLevelSoundsAndMusicButNotTheInterface) {
   EXPECT_FALSE(second);
 }
 
+// Minimising the window: the game goes quiet and nothing ends meanwhile; a video's own pause
+// outlives a focus loss and return that happen while it shows.
+TEST_F(SoundManagerTest, AFocusLossHoldsTheSoundUntilTheGameReturns) {
+  SoundManager* sm = SpawnManager();
+  sm->PlayMusic("stage1music", true, 1.0f);
+  sm->PlayFX("portal", SoundFXChannel::Second, false, "sound", Vec2(), 1.0f);  // 1.5 s
+  Ref<SoundCell> portal = sm->soundClips_ch2[0];
+  Frames(6);
+  const double heldAt = SourceOf(portal.get())->time();
+
+  engine_->SetApplicationPaused(true);
+  Frames(1);
+  EXPECT_TRUE(sm->musicAudioOut->isPaused());
+  ASSERT_TRUE(portal);
+  EXPECT_TRUE(SourceOf(portal.get())->isPaused());
+  // Music asked for while minimised (a transition finishing in real time) waits too.
+  sm->PlayMusic("menuMusic", true, 0.4f);
+  Frames(60 * 5);
+  ASSERT_TRUE(portal) << "a held effect survives the whole minimise";
+  EXPECT_TRUE(sm->musicAudioOut->isPaused());
+
+  engine_->SetApplicationPaused(false);
+  Frames(1);
+  EXPECT_TRUE(sm->musicAudioOut->isPlaying());
+  ASSERT_TRUE(portal);
+  EXPECT_TRUE(SourceOf(portal.get())->isPlaying());
+  EXPECT_LT(SourceOf(portal.get())->time(), heldAt + 0.1) << "it goes on from where it was held";
+
+  sm->Pause(true);  // a video opens
+  engine_->SetApplicationPaused(true);
+  Frames(2);
+  engine_->SetApplicationPaused(false);
+  Frames(2);
+  EXPECT_TRUE(sm->musicAudioOut->isPaused()) << "the focus came back, the video is still on";
+  ASSERT_TRUE(portal);
+  EXPECT_TRUE(SourceOf(portal.get())->isPaused());
+  sm->Pause(false);
+  Frames(1);
+  EXPECT_TRUE(sm->musicAudioOut->isPlaying());
+}
+
 TEST_F(SoundManagerTest, SecondChannelSurvivesASceneChangeAndClearSoundsDropsFirst) {
   SoundManager* sm = SpawnManager();
   sm->PlayMusic("stage1music", true, 1.0f);

@@ -24,10 +24,10 @@ class InputTest : public ::testing::Test {
     EngineConfig c;
     c.loadSettings = false;
     engine = std::make_unique<Engine>(c);
-    input = std::make_unique<InputSystem>(*engine);
+    input = &engine->AddSystem(std::make_unique<InputSystem>(*engine));
   }
   void TearDown() override {
-    input.reset();
+    input = nullptr;
     engine.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
@@ -78,7 +78,7 @@ class InputTest : public ::testing::Test {
     SDL_PushEvent(&e);
   }
   std::unique_ptr<Engine> engine;
-  std::unique_ptr<InputSystem> input;
+  InputSystem* input = nullptr;  // the engine owns it
 };
 
 TEST_F(InputTest, TouchesGoThroughTheirPhasesInPixelsFromTheBottom) {

@@ -4,6 +4,7 @@
 #include "platform/engine/Log.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
+#include "tests/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -13,20 +14,12 @@
 namespace hs::test {
 namespace {
 
-namespace fs = std::filesystem;
-
 class ReplayTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    SetLogToStderr(false);
-    dir = fs::temp_directory_path() / Cat("hs-replay-", ::testing::UnitTest::GetInstance()->random_seed(),
-                                          "-", reinterpret_cast<uintptr_t>(this));
-    fs::create_directories(dir);
-  }
+  void SetUp() override { SetLogToStderr(false); }
   void TearDown() override {
-    input.reset();
+    input = nullptr;
     engine.reset();
-    fs::remove_all(dir);
     SetLogToStderr(true);
   }
   // Starts an engine that plays `text` as its replay file.
@@ -37,7 +30,7 @@ class ReplayTest : public ::testing::Test {
     c.loadSettings = false;
     c.replayFile = file;
     engine = std::make_unique<Engine>(c);
-    input = std::make_unique<InputSystem>(*engine);
+    input = &engine->AddSystem(std::make_unique<InputSystem>(*engine));
   }
   std::vector<std::string> InputLines() const {
     std::vector<std::string> out;
@@ -47,10 +40,10 @@ class ReplayTest : public ::testing::Test {
     }
     return out;
   }
-  fs::path dir;
+  TempDir dir{"replay"};
   EventRecorder rec;
   std::unique_ptr<Engine> engine;
-  std::unique_ptr<InputSystem> input;
+  InputSystem* input = nullptr;  // the engine owns it
 };
 
 TEST_F(ReplayTest, ScreenSwipeIsATouchMovedEvenlyOverItsTimeByGameTime) {
@@ -115,7 +108,9 @@ TEST_F(ReplayTest, KeysPausesAndClicksOnTheirClocks) {
   });
   int keyFrames = 0, pausedFrames = 0;
   engine->RunSeconds(0.11);
-  engine->time().timeScale = 0.0f;  // the game is frozen: game-clock entries wait, real-clock ones do not
+  // A pause menu freezes the game: game-clock entries wait, real-clock ones do not, and the
+  // replayed pause and resume in between do not unfreeze it.
+  engine->freeze().Hold(FreezeReason::PauseMenu);
   for (int i = 0; i < 30; ++i) {
     engine->Tick();
     keyFrames += Input::GetKeyDown("R");
@@ -126,7 +121,8 @@ TEST_F(ReplayTest, KeysPausesAndClicksOnTheirClocks) {
   EXPECT_GT(pausedFrames, 3) << "pause and resume use unscaled time";
   EXPECT_FALSE(engine->applicationPaused());
   EXPECT_EQ(InputLines(), (std::vector<std::string>{"INPUT: replay click \"Canvas/Pause/Resume\" failed"}));
-  engine->time().timeScale = 1.0f;
+  EXPECT_EQ(engine->time().timeScale, 0.0f);
+  engine->freeze().Release(FreezeReason::PauseMenu);
   Input::SetClickHandler(nullptr);
   engine->RunSeconds(0.1);
   EXPECT_EQ(InputLines().back(), "INPUT: replay click \"Canvas/Never\": no click handler is set");
@@ -182,7 +178,7 @@ TEST_F(ReplayTest, MalformedReplayLogsOneLineAndPlaysNothing) {
     engine->RunSeconds(0.2);
     EXPECT_TRUE(rec.OfKind("input").empty());
     EXPECT_FALSE(Input::GetKey("R"));
-    input.reset();
+    input = nullptr;
     engine.reset();
   }
   rec.Clear();
@@ -190,7 +186,7 @@ TEST_F(ReplayTest, MalformedReplayLogsOneLineAndPlaysNothing) {
   c.loadSettings = false;
   c.replayFile = (dir / "missing.json").string();
   engine = std::make_unique<Engine>(c);
-  input = std::make_unique<InputSystem>(*engine);
+  input = &engine->AddSystem(std::make_unique<InputSystem>(*engine));
   EXPECT_EQ(
       InputLines(),
       (std::vector<std::string>{Cat("INPUT: ", c.replayFile, ": file not found; the replay plays nothing")}));

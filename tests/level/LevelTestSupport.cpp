@@ -1,12 +1,11 @@
 #include "tests/level/LevelTestSupport.h"
 
-#include "core/GameRegistry.h"
+#include "app/GameRegistry.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Systems.h"
+#include "tests/TempDir.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <stdexcept>
 
 namespace hs::test {
 
@@ -24,33 +23,21 @@ EngineConfig LevelConfig(const std::string& dataDir, double frameSeconds) {
   return c;
 }
 
-fs::path& FixtureRoot() {
-  static fs::path root;
-  return root;
-}
-
-void RemoveFixtureRoot() {
-  std::error_code ignored;
-  // remove_all does not follow the links: only the folder of links goes.
-  if (!FixtureRoot().empty()) fs::remove_all(FixtureRoot(), ignored);
-}
-
 }  // namespace
 
 std::string LevelFixtureData() {
+  // One folder for the whole run: links to the game's data, with the fixture scenes in place of
+  // the game's own.
+  static const TempDir root("level-tests");
   static const std::string dir = [] {
-    char pattern[] = "/tmp/hs-level-tests-XXXXXX";
-    if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a folder for the level fixtures");
-    FixtureRoot() = pattern;
-    std::atexit(RemoveFixtureRoot);
     const fs::path data = fs::absolute(HS_DATA_DIR);
     for (const auto& entry : fs::directory_iterator(data)) {
       if (entry.path().filename() == "scenes") continue;
-      fs::create_directory_symlink(entry.path(), FixtureRoot() / entry.path().filename());
+      fs::create_directory_symlink(entry.path(), root / entry.path().filename().string());
     }
     fs::create_directory_symlink(fs::absolute(fs::path(HS_TEST_FIXTURES) / "level" / "data" / "scenes"),
-                                 FixtureRoot() / "scenes");
-    return FixtureRoot().string();
+                                 root / "scenes");
+    return root.string();
   }();
   return dir;
 }
@@ -59,13 +46,10 @@ LevelEngine::LevelEngine(const std::string& dataDir, double frameSeconds)
     : engine_(LevelConfig(dataDir, frameSeconds)) {
   SetLogToStderr(false);
   Prefs::Install(&store_);
-  systems_ = SystemFactories::CreateAll(engine_);
+  SystemFactories::CreateAll(engine_);
 }
 
 LevelEngine::~LevelEngine() {
-  for (auto& s : systems_) s->Shutdown(engine_);
-  for (auto& s : systems_) engine_.RemoveSystem(s.get());
-  systems_.clear();
   Prefs::Install(nullptr);
   SetLogToStderr(true);
 }

@@ -52,8 +52,7 @@ class LevelEngine {
  private:
   MemoryPrefStore store_;
   EventRecorder events_;
-  Engine engine_;
-  std::vector<std::unique_ptr<EngineSystem>> systems_;
+  Engine engine_;  // with every system
 };
 
 }  // namespace hs::test

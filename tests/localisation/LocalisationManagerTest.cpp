@@ -1,6 +1,7 @@
 #include "localisation/LocalisationManager.h"
 
 #include "platform/engine/EventLog.h"
+#include "tests/TempDir.h"
 #include "tests/localisation/LocalisationTestSupport.h"
 
 #include <gmock/gmock.h>
@@ -8,7 +9,6 @@
 
 #include <fstream>
 #include <map>
-#include <random>
 
 namespace hs::test {
 namespace {
@@ -174,8 +174,8 @@ TEST_F(LocalisationTest, AnEntryWithoutTheCurrentLanguageFailsOnlyInThatLanguage
 // A broken resource leaves the manager without a table or offered languages, in Russian; the game
 // goes on and every lookup fails quietly.
 TEST_F(LocalisationTest, MissingOrMalformedResourceLeavesNoLanguagesAndRussian) {
-  const std::filesystem::path root =
-      std::filesystem::temp_directory_path() / ("hs_localisation_" + std::to_string(std::random_device{}()));
+  const TempDir folder("localisation");
+  const std::filesystem::path& root = folder.path();
   std::filesystem::create_directories(root / "resources");
   struct Case {
     const char* name;
@@ -210,7 +210,6 @@ TEST_F(LocalisationTest, MissingOrMalformedResourceLeavesNoLanguagesAndRussian) 
     LocalisationManager::NextLangugage();
     EXPECT_EQ(LocalisationManager::curLang, L::RU) << c.name;
   }
-  std::filesystem::remove_all(root);
 }
 
 TEST_F(LocalisationTest, ManagerReadsItsLanguagesFromSceneData) {

@@ -1,6 +1,6 @@
 #include "tests/localisation/LocalisationTestSupport.h"
 
-#include "core/GameRegistry.h"
+#include "app/GameRegistry.h"
 #include "localisation/LocalisedText.h"
 #include "platform/PlatformRegistry.h"
 #include "platform/engine/Log.h"
@@ -32,19 +32,16 @@ bool* OfferedFlag(LocalisationManager& m, LocalisationManager::Language language
 
 }  // namespace
 
-LocalisationTest::LocalisationTest() : engine(Config()), savedRoot_(TextResources::Root()) {
+LocalisationTest::LocalisationTest() : engine(Config()) {
   SetLogToStderr(false);
   Prefs::Install(&prefs);
-  LocalisationManager::Reset();
   Application::FakeSystemLanguageForTesting("");
   TextResources::SetRoot(HS_DATA_DIR);
 }
 
 LocalisationTest::~LocalisationTest() {
-  LocalisationManager::Reset();
+  // The language, the fakes and the resource root start over when the engine goes.
   Prefs::Install(nullptr);
-  TextResources::SetRoot(savedRoot_);
-  Application::FakeSystemLanguageForTesting(std::nullopt);
   SetLogToStderr(true);
 }
 

@@ -41,9 +41,6 @@ class LocalisationTest : public ::testing::Test {
 
   MemoryPrefStore prefs;
   Engine engine;
-
- private:
-  std::filesystem::path savedRoot_;
 };
 
 }  // namespace hs::test

@@ -2,12 +2,12 @@
 
 #include "platform/engine/Log.h"
 #include "platform/ui/Fonts.h"
+#include "tests/TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -18,6 +18,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAre;
+using test::TempDir;
 
 std::string Lines(const std::vector<std::string>& faults) {
   std::string out;
@@ -94,16 +95,15 @@ TEST(StringTable, GlyphCheckUsesTheFontOfEachLanguage) {
 class IdFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() / ("hs_strings_" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(root_ / "data" / "scenes");
     std::filesystem::create_directories(root_ / "data" / "prefabs");
     std::filesystem::create_directories(root_ / "src" / "menus");
   }
-  void TearDown() override { std::filesystem::remove_all(root_); }
   void Write(const std::filesystem::path& relative, const std::string& text) {
     std::ofstream(root_ / relative) << text;
   }
-  std::filesystem::path root_;
+  TempDir folder_{"strings"};
+  const std::filesystem::path& root_ = folder_.path();
 };
 
 TEST_F(IdFixture, DataIdsComeFromLabelsAwardsAndReminders) {

@@ -1,7 +1,7 @@
 // Malformed data of every kind the game reads, each the smallest file that once crashed, hung or
 // was taken without a word, run through the real loaders over a scratch copy of data/. Each must
 // end in exactly the one line given, and nothing else.
-#include "core/GameRegistry.h"
+#include "app/GameRegistry.h"
 #include "localisation/LocalisationManager.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/engine/Engine.h"
@@ -15,6 +15,7 @@
 #include "platform/services/HttpRemoteConfig.h"
 #include "platform/storage/PrefStore.h"
 #include "platform/storage/TextResources.h"
+#include "tests/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -22,13 +23,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <ostream>
-#include <unistd.h>
 
 namespace hs {
 namespace {
 
 namespace fs = std::filesystem;
+using test::TempDir;
 
 /// How a case's files are read: the loader the game uses for them.
 enum class Reader { Scene, Prefab, Anim, Strings, Settings, SettingsOverride, Replay };
@@ -184,8 +186,8 @@ class MalformedDataTest : public ::testing::TestWithParam<MalformedCase> {
     RegisterGameComponents();
     SetLogToStderr(false);
     // The folder ends in "data", so lines name files as the shipped game does.
-    root_ = fs::temp_directory_path() / Cat("hs-malformed-", getpid(), "-", ::testing::UnitTest::GetInstance()->random_seed());
-    dir_ = root_ / "data";
+    root_.emplace("malformed");
+    dir_ = root_->path() / "data";
     const fs::path shipped = HS_DATA_DIR;
     for (const char* sub : {"scenes", "prefabs", "anim", "settings", "resources"}) {
       fs::create_directories(dir_ / sub);
@@ -200,8 +202,7 @@ class MalformedDataTest : public ::testing::TestWithParam<MalformedCase> {
     TextResources::SetRoot(HS_DATA_DIR);
     Settings::Load(HS_DATA_DIR);
     SetLogToStderr(true);
-    std::error_code ec;
-    fs::remove_all(root_, ec);
+    root_.reset();
   }
 
   /// Runs the case's reader; true when it refused the file as a whole.
@@ -235,7 +236,8 @@ class MalformedDataTest : public ::testing::TestWithParam<MalformedCase> {
     return false;
   }
 
-  fs::path root_, dir_;
+  std::optional<TempDir> root_;
+  fs::path dir_;
 };
 
 TEST_P(MalformedDataTest, EndsInOneClearLine) {
@@ -265,13 +267,13 @@ INSTANTIATE_TEST_SUITE_P(Files, MalformedDataTest, ::testing::ValuesIn(kCases),
 // file still counts.
 TEST(MalformedSettingsTest, ARefusedValueKeepsItsDefaultAndTheRestHolds) {
   SetLogToStderr(false);
-  const fs::path file = fs::temp_directory_path() / Cat("hs-malformed-override-", getpid(), ".json");
+  const TempDir dir("malformed");
+  const fs::path file = dir / "override.json";
   std::ofstream(file) << R"({"physics": {"gravity": [0, 1e300], "velocityIterations": 12}})";
   EXPECT_TRUE(Settings::Load(HS_DATA_DIR, file.string()));
   EXPECT_EQ(Settings::Get("physics/gravity")[1].get<double>(), -9.81) << "the shipped value stays";
   EXPECT_EQ(Settings::GetNumber("physics/velocityIterations"), 12.0);
   Settings::Load(HS_DATA_DIR);
-  fs::remove(file);
   SetLogToStderr(true);
 }
 

@@ -1,6 +1,6 @@
 // The whole game from the splash, driven by a committed replay as a player would drive it: play
 // from the main menu to the map, a drag to the second world and back, and a press on level 2.
-#include "core/GameRegistry.h"
+#include "app/GameRegistry.h"
 #include "core/Progress.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
@@ -35,7 +35,7 @@ TEST(MapReplayTest, ClicksAndDragsOnTheMapReachTheSecondLevel) {
   c.replayFile = (std::filesystem::path(HS_TEST_FIXTURES) / "menus" / "replays" / "Map_Drag_To_1_2.json").string();
   {
     Engine engine(c);
-    auto systems = SystemFactories::CreateAll(engine);
+    SystemFactories::CreateAll(engine);
     engine.scenes().LoadScene("Preloader", LoadSceneMode::Single);
     engine.RunSeconds(8.5);
     const EventRecorder& r = capture.recorder();
@@ -52,8 +52,6 @@ TEST(MapReplayTest, ClicksAndDragsOnTheMapReachTheSecondLevel) {
     EXPECT_GT(Find(r, "shutter", "state", "open", level), level);
     EXPECT_EQ(engine.scenes().GetActiveScene()->name(), "Level_1_2");
     EXPECT_FALSE(engine.scenes().IsLoaded("Map"));
-    for (auto& s : systems) s->Shutdown(engine);
-    for (auto& s : systems) engine.RemoveSystem(s.get());
   }
 }
 

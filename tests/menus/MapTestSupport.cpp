@@ -1,6 +1,6 @@
 #include "tests/menus/MapTestSupport.h"
 
-#include "core/GameRegistry.h"
+#include "app/GameRegistry.h"
 #include "core/Progress.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Systems.h"
@@ -13,13 +13,7 @@ namespace hs::test {
 
 MapFixture::MapFixture() = default;
 
-MapFixture::~MapFixture() {
-  if (!engine_) return;
-  for (auto& s : systems_) s->Shutdown(*engine_);
-  for (auto& s : systems_) engine_->RemoveSystem(s.get());
-  systems_.clear();
-  engine_.reset();
-}
+MapFixture::~MapFixture() = default;
 
 void MapFixture::Start(const std::function<void()>& prepare) {
   RegisterGameComponents();
@@ -29,7 +23,7 @@ void MapFixture::Start(const std::function<void()>& prepare) {
   c.windowWidth = screenWidth;
   c.windowHeight = screenHeight;
   engine_ = std::make_unique<Engine>(c);
-  systems_ = SystemFactories::CreateAll(*engine_);
+  SystemFactories::CreateAll(*engine_);
   if (prepare) {
     Progress::Init();
     prepare();

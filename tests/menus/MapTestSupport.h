@@ -61,7 +61,6 @@ class MapFixture : public ::testing::Test {
 
  private:
   std::unique_ptr<Engine> engine_;
-  std::vector<std::unique_ptr<EngineSystem>> systems_;
   long long finger_ = 0;
   Vec2 fingerAt_;
 };

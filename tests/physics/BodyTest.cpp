@@ -116,26 +116,49 @@ TEST_F(BodyTest, DeactivationDisablesAndReactivationRestoresAndDestructionRemove
   EXPECT_EQ(world().bodyCount(), 0);
 }
 
-TEST_F(BodyTest, DrawingSeesInterpolatedPosesAndGameCodeSeesTrueOnes) {
+TEST_F(BodyTest, DrawingAsksForInterpolatedPosesAndTransformsKeepTrueOnes) {
   GameObject* ball = Body("Ball", {0, 5});
   Circle(ball, 0.25f);
+  GameObject* face = engine().CreateChild("Face", ball);
+  face->SetLocalPosition({0.5f, 0.0f});
   auto* rb = ball->GetComponent<Rigidbody2D>();
   rb->SetVelocity({10, 0});
+  rb->SetAngularVelocity(90.0f);
   rb->SetGravityScale(0.0f);
   engine().RunFrames(10);
   // Call the frame's stages by hand: a step, then drawing between it and the next.
   world().PhysicsStep(engine(), 0.02f);
-  const float truth = ball->position().x;
+  const Vec2 truth = ball->position();
+  const float turn = ball->rotation();
+  const Vec2 faceTruth = face->position();
   world().Render(engine(), 0.5f);
-  EXPECT_NEAR(ball->position().x, truth - 0.1f, 1e-3) << "half way between the last two steps";
-  world().PollInput(engine());
-  EXPECT_EQ(ball->position().x, truth) << "the next frame starts from the true pose";
+  EXPECT_EQ(ball->position(), truth) << "drawing moved nothing";
+  EXPECT_EQ(ball->rotation(), turn);
+  EXPECT_EQ(face->position(), faceTruth);
+  const Vec2 drawn = world().DrawnPoint(*ball, {});
+  EXPECT_NEAR(drawn.x, truth.x - 0.1f, 1e-3) << "half way between the last two steps";
+  EXPECT_NEAR(drawn.y, truth.y, 1e-4);
+  const float drawnTurn = world().DrawnRotation(*ball);
+  EXPECT_NEAR(drawnTurn, turn - 0.9f, 0.02f) << "and about half a step's turn back";
+  // What moves with the body is drawn with it, turned about the body.
+  const Vec2 faceDrawn = world().DrawnPoint(*face, {});
+  const Vec2 expected = drawn + Vec2{0.5f, 0.0f}.Rotated(drawnTurn);
+  EXPECT_NEAR(faceDrawn.x, expected.x, 1e-4);
+  EXPECT_NEAR(faceDrawn.y, expected.y, 1e-4);
+  GameObject* elsewhere = engine().CreateObject("Elsewhere");
+  elsewhere->SetPosition({3, 3});
+  EXPECT_EQ(world().DrawnPoint(*elsewhere, {1, 0}), elsewhere->TransformPoint({1, 0}));
+
+  // Code that moves the body after drawing was worked out sees it drawn where it was put.
+  ball->SetPosition(truth + Vec2{0.0f, 1.0f});
+  EXPECT_EQ(world().DrawnPoint(*ball, {}), ball->position());
 
   // A teleported body is drawn where it was put, not somewhere along the jump.
+  world().PhysicsStep(engine(), 0.02f);
   rb->SetPosition({-5, 5});
   world().Render(engine(), 0.5f);
+  EXPECT_EQ(world().DrawnPoint(*ball, {}), (Vec2{-5.0f, 5.0f}));
   EXPECT_EQ(ball->position().x, -5.0f);
-  world().PollInput(engine());
 }
 
 TEST_F(BodyTest, BodyOnAnUnknownLayerIsRefusedWithOneLine) {

@@ -34,13 +34,11 @@ PhysicsFixture::PhysicsFixture(EngineConfig config, const nlohmann::json& physic
   std::ifstream in(std::string(HS_DATA_DIR) + "/settings/physics.json");
   Settings::Merge({{"physics", nlohmann::json::parse(in)}});
   if (!physics.empty()) Settings::Merge({{"physics", physics}});
-  world_ = std::make_unique<PhysicsWorld>(*engine_);
-  engine_->AddSystem(&restorer_);  // where a renderer would sit, drawing would see interpolated poses
+  world_ = &engine_->AddSystem(std::make_unique<PhysicsWorld>(*engine_));
 }
 
 PhysicsFixture::~PhysicsFixture() {
-  engine_->RemoveSystem(&restorer_);
-  world_.reset();
+  world_ = nullptr;
   engine_.reset();
   SetLogToStderr(true);
 }

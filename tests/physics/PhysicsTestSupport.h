@@ -49,8 +49,7 @@ class PhysicsFixture {
 
  private:
   std::unique_ptr<Engine> engine_;
-  std::unique_ptr<PhysicsWorld> world_;
-  PhysicsPoseRestorer restorer_;
+  PhysicsWorld* world_ = nullptr;  // owned by the engine
 };
 
 /// A rope built like the level's rope code does it: links from the "RopeLink" prefab at even

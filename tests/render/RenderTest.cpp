@@ -1,5 +1,6 @@
 // The renderer, driven headless: where sprites, polylines, meshes and particles land in the
 // picture, how cameras clear and cull, bad art, screenshots, letterboxing and resolution.
+#include "tests/TempDir.h"
 #include "tests/render/RenderTestSupport.h"
 
 #include "platform/engine/EventLog.h"
@@ -7,6 +8,9 @@
 #include "platform/engine/RingSource.h"
 #include "platform/input/Input.h"
 #include "platform/os/Screen.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/ParticleSystem.h"
@@ -83,6 +87,52 @@ TEST(Render, SpriteLandsOnTheExpectedPixels) {
     for (auto [x, y] : c.red) EXPECT_TRUE(Near(img.At(x, y), kRed)) << x << "," << y;
     for (auto [x, y] : c.sky) EXPECT_TRUE(Near(img.At(x, y), kSky)) << x << "," << y;
   }
+}
+
+// Physics steps 50 times a second and this screen refreshes 144 times: a moving body is drawn
+// part of the way between its last two steps, while its transform keeps the true pose for the
+// game at every moment, drawing included.
+TEST(Render, MovingBodiesAreDrawnBetweenStepsAndKeepTheirTruePoses) {
+  EngineConfig c;
+  c.dataDir = RenderFixtures();
+  c.headless = true;
+  c.virtualFrameSeconds = 1.0 / 144.0;
+  Engine engine(c);
+  engine.scenes().SetActiveScene(engine.scenes().CreateScene("Test"));
+  // In the program's order: physics works out the drawn poses, then the renderer draws.
+  PhysicsWorld& world = engine.AddSystem(std::make_unique<PhysicsWorld>(engine));
+  RenderSystem& render = engine.AddSystem(std::make_unique<RenderSystem>(engine));
+  GameObject* cam = engine.CreateObject("Camera");
+  cam->SetTag("MainCamera");
+  cam->SetLocalZ(-10.0f);
+  cam->AddComponent<Camera>()->orthographicSize = 4.8f;
+  cam->GetComponent<Camera>()->backgroundColor = kSky;
+  SpriteRenderer* sprite = AddSprite(engine, "test/red_square.svg", {-2, 0});
+  auto* rb = sprite->go().AddComponent<Rigidbody2D>();
+  sprite->go().AddComponent<BoxCollider2D>()->SetSize({1, 1});
+  rb->SetGravityScale(0.0f);
+  engine.RunFrames(3);
+  rb->SetVelocity({10, 0});  // 0.2 units (20 pixels) a step
+  engine.RunFrames(8);       // a few steps under way
+  int between = 0;
+  for (int frame = 0; frame < 20; ++frame) {
+    engine.Tick();
+    const float truth = sprite->go().position().x;
+    const double alpha = engine.time().accumulator / engine.time().fixedDeltaTime;
+    const PixelImage img = render.Capture();
+    int left = -1;
+    for (int x = 0; x < img.width && left < 0; ++x) {
+      if (Near(img.At(x, 480), kRed)) left = x;
+    }
+    ASSERT_GE(left, 0) << "frame " << frame;
+    const float drawnCentre = (static_cast<float>(left) - 270.0f) / 100.0f + 0.5f;
+    const float expected = truth - 0.2f * static_cast<float>(1.0 - alpha);
+    EXPECT_NEAR(drawnCentre, expected, 0.015f) << "frame " << frame << ", " << alpha << " of a step";
+    EXPECT_EQ(truth, rb->position().x) << "the transform holds the body's own pose";
+    between += truth - drawnCentre > 0.05f;
+  }
+  EXPECT_GT(between, 5) << "most frames fall between two steps";
+  (void)world;
 }
 
 TEST(Render, FlipAndTintAndSortingOrder) {
@@ -407,8 +457,7 @@ TEST(Render, SetResolutionLowersThePicture) {
 }
 
 TEST(Render, ScreenshotAtATimeAndAtShutdown) {
-  const auto dir = std::filesystem::temp_directory_path() / ("hs_shots_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const TempDir dir("shots");
   struct Case {
     double at;
     int frames;
@@ -441,7 +490,6 @@ TEST(Render, ScreenshotAtATimeAndAtShutdown) {
     EXPECT_EQ(r > 200 && g < 50, c.red) << int(r) << "," << int(g) << "," << int(b);
     SDL_FreeSurface(png);
   }
-  std::filesystem::remove_all(dir);
 }
 
 TEST(Render, NullBackEndStillAnswersScreenQuestions) {

@@ -25,22 +25,16 @@ RenderRig::RenderRig(RigOptions o) {
   c.screenshotAt = o.screenshotAt;
   engine_ = std::make_unique<Engine>(c);
   engine_->scenes().SetActiveScene(engine_->scenes().CreateScene("Test"));
-  ui_ = std::make_unique<UiSystem>(*engine_);
-  render_ = std::make_unique<RenderSystem>(*engine_);
-  engine_->AddSystem(ui_.get());
-  engine_->AddSystem(render_.get());
+  ui_ = &engine_->AddSystem(std::make_unique<UiSystem>(*engine_));
+  render_ = &engine_->AddSystem(std::make_unique<RenderSystem>(*engine_));
 }
 
 RenderRig::~RenderRig() { Close(); }
 
 void RenderRig::Close() {
-  if (!engine_) return;
-  render_->Shutdown(*engine_);
-  engine_->RemoveSystem(render_.get());
-  engine_->RemoveSystem(ui_.get());
+  render_ = nullptr;
+  ui_ = nullptr;
   engine_.reset();
-  render_.reset();
-  ui_.reset();
 }
 
 GameObject* RenderRig::AddCamera(Vec2 position, float size, Color background, float depth, const char* tag) {

@@ -48,8 +48,8 @@ class RenderRig {
 
  private:
   std::unique_ptr<Engine> engine_;
-  std::unique_ptr<UiSystem> ui_;
-  std::unique_ptr<RenderSystem> render_;
+  UiSystem* ui_ = nullptr;  // both owned by the engine
+  RenderSystem* render_ = nullptr;
 };
 
 /// Whether two colours agree within `tolerance` on every channel.

@@ -2,12 +2,12 @@
 #include "platform/net/HttpClient.h"
 #include "platform/services/AnalyticsLog.h"
 #include "platform/services/LocalAnalytics.h"
+#include "tests/TempDir.h"
 #include "tests/services/ServicesFixture.h"
 
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <unistd.h>
 
 namespace hs::test {
 namespace {
@@ -32,14 +32,6 @@ class RecordingHttp final : public HttpClient {
   std::vector<HttpRequest> sent;
   std::vector<HttpCallback> due;
 };
-
-std::filesystem::path TempFile(const std::string& name) {
-  auto dir = std::filesystem::temp_directory_path() / ("hs_services_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  auto p = dir / name;
-  std::filesystem::remove(p);
-  return p;
-}
 
 std::vector<std::string> AnalyticsEvents(const EventRecorder& r) {
   std::vector<std::string> out;
@@ -84,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, UploadConsentTest,
                                            ConsentCase{"consent_and_address", true, "https://stats.example/up", 2}));
 
 TEST(AnalyticsLogTest, KeepsTheNewestLinesUnderItsCap) {
-  const auto file = TempFile("cap.jsonl");
+  const TempDir dir("services");
+  const auto file = dir / "cap.jsonl";
   AnalyticsLog log(file, 4096);
   for (int i = 0; i < 400; ++i) log.Append({{"event", "e" + std::to_string(i)}});
   EXPECT_LE(std::filesystem::file_size(file), 4096u);
@@ -98,7 +91,8 @@ TEST(AnalyticsLogTest, KeepsTheNewestLinesUnderItsCap) {
 
 TEST(AnalyticsLogTest, EventsBeforeCollectionIsOnAreNotKept) {
   FlowCapture capture;
-  const auto file = TempFile("off.jsonl");
+  const TempDir dir("services");
+  const auto file = dir / "off.jsonl";
   LocalAnalytics analytics(std::make_shared<AnalyticsLog>(file, 4096), nullptr, {});
   analytics.LogEvent("early");
   EXPECT_FALSE(std::filesystem::exists(file));

@@ -16,13 +16,8 @@ namespace {
 class ClipGameRun : public ::testing::Test {
  protected:
   ClipGameRun() : engine_(Config()) {
-    systems_ = SystemFactories::CreateAll(engine_);
+    SystemFactories::CreateAll(engine_);
     engine_.scenes().LoadScene("Preloader", LoadSceneMode::Single);
-  }
-  ~ClipGameRun() override {
-    for (auto& s : systems_) s->Shutdown(engine_);
-    for (auto& s : systems_) engine_.RemoveSystem(s.get());
-    systems_.clear();
   }
   static EngineConfig Config() {
     RegisterGameComponents();
@@ -52,7 +47,6 @@ class ClipGameRun : public ::testing::Test {
   ScopedPrefs prefs;
   FlowCapture capture;
   Engine engine_;
-  std::vector<std::unique_ptr<EngineSystem>> systems_;
 };
 
 TEST_F(ClipGameRun, WatchingTheClipToTheEndGrantsTheStarInOrder) {

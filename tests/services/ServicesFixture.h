@@ -2,7 +2,7 @@
 // replaced by the scriptable fake, and the log lines and events the test caused.
 #pragma once
 
-#include "core/GameRegistry.h"
+#include "app/GameRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/EventLog.h"
 #include "platform/engine/Log.h"
@@ -35,10 +35,8 @@ class ServicesFixture : public ::testing::Test {
     ads = fake.get();
     services->SetAds(std::move(fake));
     services->SetAttribution(std::make_unique<LocalAttribution>(std::make_shared<AnalyticsLog>(std::filesystem::path(), 4096)));
-    services_ = std::move(services);
-    engine_.AddSystem(services_.get());
+    services_ = &engine_.AddSystem(std::move(services));
   }
-  ~ServicesFixture() override { engine_.RemoveSystem(services_.get()); }
 
 
   /// Creates the managers; `configure` may change fields before Start runs.
@@ -77,7 +75,7 @@ class ServicesFixture : public ::testing::Test {
   ScopedPrefs prefs;
   FlowCapture capture;
   Engine engine_;
-  std::unique_ptr<PlatformServices> services_;
+  PlatformServices* services_ = nullptr;  // owned by the engine
   FakeRewardedAds* ads = nullptr;
   AdsManager* manager = nullptr;
   FacebookManager* fb = nullptr;

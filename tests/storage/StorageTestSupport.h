@@ -1,42 +1,20 @@
-// Helpers shared by the storage tests: a real temporary folder and the log lines a test caused.
+// Helpers shared by the storage tests: a real temporary folder (tests/TempDir.h) and the log
+// lines a test caused.
 #pragma once
 
+#include "platform/engine/EventLog.h"
+#include "platform/engine/Log.h"
+#include "tests/TempDir.h"
+
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
-#include "platform/engine/EventLog.h"
-#include "platform/engine/Log.h"
-
 namespace hs::test {
-
-/// A fresh folder under the system temporary folder, removed with everything in it.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "hs-storage-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed for " << pattern;
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
 
 /// Records events and keeps log lines off the test output while it lives.
 class LogCapture {

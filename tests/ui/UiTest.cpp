@@ -378,7 +378,6 @@ TEST(Ui, ClickObjectByPathActsLikeAFinger) {
 }
 
 TEST(Ui, TouchesMouseAndReplayedClicksReachButtons) {
-  Input::Reset();
   UiRig rig;
   int clicks = 0;
   rig.AddButton(rig.canvas, "Next", {200, 100}, {0, -300}, &clicks);
@@ -414,8 +413,6 @@ TEST(Ui, TouchesMouseAndReplayedClicksReachButtons) {
   const Vec2 s = Input::WorldToScreen({1, 1});
   EXPECT_NEAR(s.x, 370.0f, 1e-3f);
   EXPECT_NEAR(s.y, 580.0f, 1e-3f);
-  rig.Close();
-  Input::Reset();
 }
 
 TEST(Ui, CameraAndWorldCanvasesFollowTheirCameras) {

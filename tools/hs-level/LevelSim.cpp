@@ -1,6 +1,6 @@
 #include "tools/hs-level/LevelSim.h"
 
-#include "core/GameRegistry.h"
+#include "app/GameRegistry.h"
 #include "level/Chain.h"
 #include "level/Flower.h"
 #include "level/RopeCreator.h"
@@ -34,19 +34,13 @@ EngineConfig SimConfig(const std::string& dataDir, int fps, const std::string& r
 struct Session {
   MemoryPrefStore store;
   Engine engine;
-  std::vector<std::unique_ptr<EngineSystem>> systems;
 
   Session(const std::string& dataDir, int fps, const std::string& replayFile = {})
       : engine((RegisterGameComponents(), SimConfig(dataDir, fps, replayFile))) {
     Prefs::Install(&store);
-    systems = SystemFactories::CreateAll(engine);
+    SystemFactories::CreateAll(engine);
   }
-  ~Session() {
-    for (auto& s : systems) s->Shutdown(engine);
-    for (auto& s : systems) engine.RemoveSystem(s.get());
-    systems.clear();
-    Prefs::Install(nullptr);
-  }
+  ~Session() { Prefs::Install(nullptr); }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 

@@ -1,6 +1,6 @@
 #include "tools/hs-level/Validate.h"
 
-#include "core/GameRegistry.h"
+#include "app/GameRegistry.h"
 #include "level/Blob.h"
 #include "level/Flower.h"
 #include "level/InputManager.h"
@@ -38,7 +38,7 @@ std::vector<std::string> ValidateLevel(const std::string& dataDir, const std::st
     c.headless = true;
     c.drawNothing = true;
     Engine engine(c);
-    auto systems = SystemFactories::CreateAll(engine);
+    SystemFactories::CreateAll(engine);
     EventRecorder events;
     auto op = engine.scenes().LoadScene(level, LoadSceneMode::Single);
     // Two frames: the load, then every component's first frame (ropes are built there).
@@ -81,8 +81,6 @@ std::vector<std::string> ValidateLevel(const std::string& dataDir, const std::st
       if (flowers > 3) faults.push_back("more than three flowers (" + std::to_string(flowers) + ")");
       if (supers > 1) faults.push_back("more than one super flower");
     }
-    for (auto& s : systems) s->Shutdown(engine);
-    for (auto& s : systems) engine.RemoveSystem(s.get());
   }
   Prefs::Install(nullptr);
   return faults;

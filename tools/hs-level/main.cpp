@@ -3,7 +3,7 @@
 //   hs-level solve LEVEL [--json] [--replay FILE]   searches cuts for the best win
 //   hs-level render LEVEL out.png     a picture of the level at its start
 //   hs-level try LEVEL ROPE@T …       plays one plan of cuts and lists what happened
-#include "core/GameRegistry.h"
+#include "app/GameRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/EventLog.h"
 #include "platform/engine/Log.h"
@@ -144,12 +144,10 @@ int Render(const std::vector<std::string>& args) {
   int status = 0;
   {
     hs::Engine engine(c);
-    auto systems = hs::SystemFactories::CreateAll(engine);
+    hs::SystemFactories::CreateAll(engine);
     auto op = engine.scenes().LoadScene(LevelName(args[0]), hs::LoadSceneMode::Single);
     engine.RunSeconds(at + 0.05);
     if (!op->succeeded()) status = 1;
-    for (auto& s : systems) s->Shutdown(engine);
-    for (auto& s : systems) engine.RemoveSystem(s.get());
   }
   hs::Prefs::Install(nullptr);
   if (status == 0 && !std::filesystem::exists(args[1])) {

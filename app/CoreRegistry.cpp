@@ -1,4 +1,4 @@
-#include "core/GameRegistry.h"
+#include "app/GameRegistry.h"
 
 #include "core/GameManager.h"
 #include "core/HalfShutterMenu.h"

@@ -1,9 +1,10 @@
+#include "app/GameRegistry.h"
+
 #include "audio/SoundButton.h"
 #include "audio/SoundCell.h"
 #include "audio/SoundFXChannel.h"
 #include "audio/SoundManager.h"
 #include "audio/SoundPlay.h"
-#include "core/GameRegistry.h"
 #include "platform/engine/Registry.h"
 
 namespace hs {

@@ -1,4 +1,5 @@
-#include "core/GameRegistry.h"
+#include "app/GameRegistry.h"
+
 #include "platform/engine/Registry.h"
 #include "services/AdsManager.h"
 #include "services/AttributionClient.h"

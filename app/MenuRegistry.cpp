@@ -1,4 +1,4 @@
-#include "core/GameRegistry.h"
+#include "app/GameRegistry.h"
 
 #include "menus/LevelButton.h"
 #include "menus/LevelsMenu.h"

@@ -1,5 +1,7 @@
-// Registers every component type of the game with the component registry. Each game folder owns
-// its Register…Components() in a file of its own.
+// Registers every component type with the component registry. Registration lives here, on top of
+// every game folder, so that no folder has to know the folders above it: each folder's types are
+// registered by a Register…Components() of their own file in app/, and RegisterGameComponents()
+// calls them all, the engine layer's first.
 #pragma once
 
 namespace hs {

@@ -1,4 +1,5 @@
-#include "core/GameRegistry.h"
+#include "app/GameRegistry.h"
+
 #include "level/Background.h"
 #include "level/Blob.h"
 #include "level/Burst.h"
