@@ -52,7 +52,7 @@ std::string UsageText() {
          "                    [--events FILE|-] [--events-prefs] [--summary] [--data-dir DIR]\n"
          "                    [--settings FILE] [--seed N] [--size WxH] [--fullscreen]\n"
          "                    [--replay FILE] [--screenshot FILE.png] [--screenshot-at SECONDS]\n"
-         "                    [--help] [--version]\n"
+         "                    [--assets DIR] [--help] [--version]\n"
          "       heartstrings prefs [--data-dir DIR] (dump | get KEY | set KEY VALUE | clear)\n";
 }
 
@@ -101,6 +101,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!value(&o.events) || o.events.empty()) return fail("--events takes a file name or -");
     } else if (a == "--data-dir") {
       if (!value(&o.dataDir) || o.dataDir.empty()) return fail("--data-dir takes a folder");
+    } else if (a == "--assets") {
+      if (!value(&o.assets) || o.assets.empty()) return fail("--assets takes the game's data folder");
     } else if (a == "--settings") {
       if (!value(&o.settings) || o.settings.empty()) return fail("--settings takes a file");
     } else if (a == "--seed") {

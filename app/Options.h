@@ -3,7 +3,7 @@
 //   heartstrings [--headless] [--fps N] [--scene NAME] [--frames N | --seconds S]
 //                [--events FILE|-] [--events-prefs] [--summary] [--data-dir DIR] [--settings FILE]
 //                [--seed N] [--size WxH] [--fullscreen] [--replay FILE] [--screenshot FILE.png]
-//                [--screenshot-at SECONDS] [--help] [--version]
+//                [--screenshot-at SECONDS] [--assets DIR] [--help] [--version]
 //   heartstrings prefs [--data-dir DIR] (dump | get KEY | set KEY VALUE | clear)
 #pragma once
 
@@ -33,6 +33,7 @@ struct Options {
   std::string replay;
   std::string screenshot;
   double screenshotAt = -1.0;
+  std::string assets;         ///< the game's data folder (default: searched for, see DataPaths.h)
 };
 
 /// Parses the words after the program name. On a usage error, nothing and `error` says why.

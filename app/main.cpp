@@ -3,6 +3,7 @@
 #include "app/Options.h"
 #include "app/PrefsCommand.h"
 #include "app/GameRegistry.h"
+#include "platform/engine/DataPaths.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/EventLog.h"
 #include "platform/engine/Log.h"
@@ -120,5 +121,12 @@ int main(int argc, char** argv) {
     std::printf("heartstrings %s\n", HS_VERSION);
     return 0;
   }
+  // Only a broken installation stops the game here; the line says what was tried.
+  const hs::DataResolution data = hs::ResolveDataPaths(hs::DataSearch::FromProcess(opt->assets));
+  if (!data.paths) {
+    std::fprintf(stderr, "heartstrings: %s\n", data.error.c_str());
+    return 3;
+  }
+  hs::SetGameDataPaths(*data.paths);
   return RunGame(*opt);
 }

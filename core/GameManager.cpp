@@ -5,12 +5,14 @@
 #include "core/MenuSeams.h"
 #include "core/Progress.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/EventLog.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/Scene.h"
 #include "platform/os/Application.h"
 #include "platform/os/Screen.h"
 #include "platform/render/Camera.h"
+#include "platform/storage/PrefStore.h"
 #include "platform/ui/CanvasScaler.h"
 #include "services/AdsManager.h"
 #include "services/FirebaseManager.h"
@@ -179,6 +181,7 @@ void GameManager::RecoverFromFailedLoad(const std::string& scene) {
   inLevel = false;
   countOfRestarts = 0;
   if (activeScene == scene) activeScene.clear();
+  HideMenu(&MenuManager::pauseMenu);
   HideMenu(&MenuManager::winMenu);
   HideMenu(&MenuManager::gameMenu);
   flow::StopAmbient();
@@ -188,6 +191,10 @@ void GameManager::RecoverFromFailedLoad(const std::string& scene) {
     ShowMenu(&MenuManager::stageMenu);
     return;
   }
+  ShowMainMenuOpeningTheShutter();
+}
+
+void GameManager::ShowMainMenuOpeningTheShutter() {
   ShowMenu(&MenuManager::mainMenu);
   MenuManager* menus = Menus();
   Shutter* shutter = menus ? menus->shutter.get() : nullptr;
@@ -234,6 +241,9 @@ void GameManager::ExitLevel() {
 // --- transitions behind the shutter -----------------------------------------------------------
 
 void GameManager::Sh_RestartLevel() {
+  // A restart asked for on the pause menu kept the level frozen while the curtain closed; the
+  // pause ends here, before the level goes, so the new copy never starts frozen under a panel.
+  HideMenu(&MenuManager::pauseMenu);
   HideMenu(&MenuManager::winMenu);
   ShowMenu(&MenuManager::gameMenu);
   RestartLevel();
@@ -241,6 +251,7 @@ void GameManager::Sh_RestartLevel() {
 }
 
 void GameManager::Sh_NextLevel() {
+  HideMenu(&MenuManager::pauseMenu);
   HideMenu(&MenuManager::winMenu);
   ShowMenu(&MenuManager::gameMenu);
   NextLevel();
@@ -252,13 +263,19 @@ enum ExitExtra { kPlainExit = 0, kNoteAfterExit = 1, kNextStageAfterExit = 2 };
 }
 
 void GameManager::ExitSteps(int extra) {
+  HideMenu(&MenuManager::pauseMenu);
   HideMenu(&MenuManager::winMenu);
   ExitLevel();
   flow::StopAmbient();
   flow::PlayMusic("menuMusic", true, 0.4f);
   if (extra == kNoteAfterExit) StartCoroutine(ShowNoteLater());
   if (extra == kNextStageAfterExit) StartCoroutine(NextStageLater());
-  ShowMenu(&MenuManager::stageMenu);
+  if (MenuOf(&MenuManager::stageMenu)) {
+    ShowMenu(&MenuManager::stageMenu);
+  } else {
+    // No stage map in this build: the main menu takes its place, and it opens the shutter itself.
+    ShowMainMenuOpeningTheShutter();
+  }
   HideMenu(&MenuManager::gameMenu);
   countOfRestarts = 0;
 }
@@ -313,6 +330,9 @@ void GameManager::Gift_Hint() {
   const std::string id = std::to_string(currentStage) + "_" + std::to_string(currentLevel);
   if (FirebaseManager* analytics = FirebaseManager::instance.get()) analytics->SkipLevel(id);
   Progress::SaveLevel(currentStage, currentLevel, true, {0, 0, 0}, 0, 0);
+  Prefs::Commit();
+  EventLog::Emit("save", {{"stage", currentStage}, {"level", currentLevel}, {"stars", 0},
+                          {"list", {0, 0, 0}}, {"why", "skip"}});
   // The advertising manager's relay ends in Ads_Next; without it, go there directly.
   if (AdsManager* ads = AdsManager::instance.get()) {
     ads->ShowInterstitial(StateAfterAd::Next);

@@ -8,7 +8,6 @@
 #pragma once
 
 #include "platform/engine/Component.h"
-#include "services/GameFlowSeam.h"
 
 #include <memory>
 #include <string>
@@ -29,7 +28,7 @@ struct DeviceLayout {
   float coefWidth = 800.0f;
 };
 
-class GameManager final : public Component, public NormalTimeScale {
+class GameManager final : public Component {
  public:
   static void Reflect(TypeBuilder<GameManager>& t);
 
@@ -74,7 +73,7 @@ class GameManager final : public Component, public NormalTimeScale {
   /// First frame: stage 1.
   void Start() override;
   void OnDestroy() override;
-  float normalTimeScale() const override { return timeScale; }
+  float normalTimeScale() const { return timeScale; }
 
   /// The scene of a level: "Level_" + stage + "_" + level.
   static std::string LevelSceneName(int stage, int level);
@@ -133,6 +132,8 @@ class GameManager final : public Component, public NormalTimeScale {
   Routine ShowNoteLater();
   Routine NextStageLater();
   void RecoverFromFailedLoad(const std::string& scene);
+  /// The way back when there is no stage map: the main menu, with the shutter sure to open.
+  void ShowMainMenuOpeningTheShutter();
 };
 
 }  // namespace hs

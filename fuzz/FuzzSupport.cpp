@@ -1,5 +1,6 @@
 #include "fuzz/FuzzSupport.h"
 
+#include "platform/engine/DataPaths.h"
 #include "platform/engine/Log.h"
 
 #include <cstdlib>
@@ -24,7 +25,7 @@ const fs::path& DataDir() {
     const char* named = std::getenv("HS_FUZZ_SCRATCH");
     const fs::path d = named && *named ? fs::path(named) : base / ("hs-fuzz-" + std::to_string(getpid()));
     fs::remove_all(d, ec);
-    const fs::path shipped = HS_DATA_DIR;
+    const fs::path shipped = hs::GameDataPaths().data;
     for (const char* sub : {"scenes", "prefabs", "resources"}) fs::create_directories(d / sub);
     for (const char* sub : {"anim", "art", "audio", "settings"}) fs::create_directory_symlink(shipped / sub, d / sub, ec);
     for (const auto& entry : fs::directory_iterator(shipped / "prefabs", ec)) {

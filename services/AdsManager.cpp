@@ -3,6 +3,7 @@
 #include "audio/SoundManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/EventLog.h"
+#include "platform/engine/Freeze.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/Time.h"
@@ -11,7 +12,6 @@
 #include "platform/services/RewardedAds.h"
 #include "services/AttributionClient.h"
 #include "services/FacebookManager.h"
-#include "services/GameFlowSeam.h"
 
 namespace hs {
 
@@ -218,16 +218,11 @@ Routine AdsManager::StaticGift() {
 // --- freezing the game around a video ----------------------------------------------------------
 
 void AdsManager::SetFrozenForVideo(bool frozen) {
+  // The video is one reason among several to stand still (a pause menu, a lost focus): the
+  // engine's freeze keeps them apart, restores the normal time scale only when none is left, and
+  // silences the level's sound while the video holds.
   frozen_ = frozen;
-  float normal = 1.0f;
-  for (Component* c : engine().allComponents()) {
-    if (auto* flow = dynamic_cast<NormalTimeScale*>(c)) {
-      normal = flow->normalTimeScale();
-      break;
-    }
-  }
-  Time::SetTimeScale(frozen ? 0.0f : normal);
-  if (SoundManager* sound = SoundManager::instance.get()) sound->Pause(frozen);
+  engine().freeze().Set(FreezeReason::RewardedVideo, frozen);
 }
 
 void AdsManager::Pause() { SetFrozenForVideo(true); }

@@ -5,7 +5,7 @@ namespace hs {
 AudioEngineSystem::AudioEngineSystem(Engine& engine) {
   AudioConfig config;
   config.backend = engine.config().headless ? AudioBackendKind::Null : AudioBackendKind::Auto;
-  config.clipRoot = engine.dataDir() + "/audio";
+  config.clipRoot = engine.generatedDataDir() + "/audio";
   config.mixerFile = engine.dataDir() + "/audio/MainMixer.json";
   // Play positions follow the engine's real-time clock: the virtual one in a headless run, so
   // a headless run hears "the same" sounds finish on the same frames every time.

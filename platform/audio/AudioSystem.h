@@ -1,13 +1,15 @@
 // The audio system: picks a back end, owns the mixer and the clip library, and keeps track of the
 // live audio sources so that a mixer change reaches every one of them at once.
 //
-// Clips are looked up by name: "<clip root>/<name>.wav", the root being data/audio by default.
+// Clips are looked up by name: "<clip root>/<name>.wav", the root being audio/ of the game's
+// generated data by default (the build makes the clips; see platform/engine/DataPaths.h).
 // A name that matches no file logs one line (once per name) and plays nothing.
 #pragma once
 
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioMixer.h"
+#include "platform/engine/DataPaths.h"
 
 #include <functional>
 #include <map>
@@ -27,9 +29,9 @@ enum class AudioBackendKind {
 
 struct AudioConfig {
   AudioBackendKind backend = AudioBackendKind::Auto;
-  std::string clipRoot = std::string(HS_DATA_DIR) + "/audio";
+  std::string clipRoot = (GameDataPaths().generated / "audio").string();
   /// The mixer layout; the built-in game layout when empty or unreadable.
-  std::string mixerFile = std::string(HS_DATA_DIR) + "/audio/MainMixer.json";
+  std::string mixerFile = (GameDataPaths().data / "audio" / "MainMixer.json").string();
   /// Seconds for the null back end's play positions; a steady real-time clock when empty.
   std::function<double()> clock;
   /// Mixer channels to start with (SDL_mixer); more are allocated when all are busy.

@@ -1,5 +1,6 @@
 #include "platform/engine/Engine.h"
 
+#include "platform/engine/DataPaths.h"
 #include "platform/engine/EventLog.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/ProcessState.h"
@@ -92,6 +93,11 @@ void detail::DropHeldCondition(unsigned long long ticket) {
 }
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed) {
+  const DataPaths& game = GameDataPaths();
+  if (config_.dataDir.empty()) config_.dataDir = game.data.string();
+  if (config_.generatedDataDir.empty()) {
+    config_.generatedDataDir = config_.dataDir == game.data.string() ? game.generated.string() : config_.dataDir;
+  }
   LiveEngines().push_back(this);
   if (config_.loadSettings) Settings::Load(config_.dataDir, config_.settingsFile);
   scenes_ = std::make_unique<SceneManager>(*this);

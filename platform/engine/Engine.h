@@ -54,7 +54,11 @@ class EngineSystem {
 };
 
 struct EngineConfig {
-  std::string dataDir = HS_DATA_DIR;  ///< where scenes/, prefabs/, settings/ … live
+  /// Where scenes/, prefabs/, settings/ … live; empty: the game's (GameDataPaths).
+  std::string dataDir;
+  /// Where the data the build makes lives (audio/*.wav); empty: the game's when `dataDir` is the
+  /// game's too, else `dataDir` itself.
+  std::string generatedDataDir;
   /// Seconds per frame of the virtual clock (headless); 0 uses the real clock.
   double virtualFrameSeconds = 1.0 / 60.0;
   uint64_t seed = 1;
@@ -87,6 +91,7 @@ class Engine final {
 
   const EngineConfig& config() const { return config_; }
   const std::string& dataDir() const { return config_.dataDir; }
+  const std::string& generatedDataDir() const { return config_.generatedDataDir; }
 
   /// Runs one frame.
   void Tick();

@@ -3,6 +3,7 @@
 #include "platform/engine/Log.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 namespace hs {
 
@@ -57,6 +58,19 @@ class WindowBackend final : public RenderBackend {
     return {static_cast<float>(out.width) / ww, static_cast<float>(out.height) / wh};
   }
   void Present() override { SDL_RenderPresent(renderer_); }
+  void SetIcon(const std::string& svgFile) override {
+    // 128 px: big enough for the largest size desktops ask of a window icon, and SDL scales down.
+    constexpr int kIconPixels = 128;
+    SDL_RWops* rw = SDL_RWFromFile(svgFile.c_str(), "rb");
+    SDL_Surface* icon = rw ? IMG_LoadSizedSVG_RW(rw, kIconPixels, kIconPixels) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    if (!icon) {
+      LogError("RENDER", Cat("no window icon from ", svgFile, ": ", SDL_GetError()));
+      return;
+    }
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+  }
   void SetFullscreen(bool on) override {
     if (on == fullscreen()) return;
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {

@@ -35,6 +35,9 @@ class RenderBackend {
   virtual Resolution nativeResolution() { return outputSize(); }
   /// The window, when there is one.
   virtual SDL_Window* window() { return nullptr; }
+  /// Gives the window the picture of an SVG file as its icon (task bar, window switcher); a file
+  /// that cannot be drawn logs one line and leaves the desktop's default. Nothing without a window.
+  virtual void SetIcon(const std::string& /*svgFile*/) {}
   virtual const char* name() const = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/render/RenderSystem.h"
 
+#include "platform/engine/DataPaths.h"
 #include "platform/engine/EventLog.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/ProcessState.h"
@@ -52,7 +53,7 @@ Vec2 ArtSizes::WorldSize(const std::string& path) {
   static std::map<std::string, std::unique_ptr<ArtCache>> caches;
   static const bool reset = ResetWhenEnginesEnd([] { caches.clear(); });
   (void)reset;
-  const std::string dir = (engine ? engine->dataDir() : std::string(HS_DATA_DIR)) + "/art";
+  const std::string dir = (engine ? engine->dataDir() : GameDataPaths().data.string()) + "/art";
   auto& cache = caches[dir];
   if (!cache) cache = std::make_unique<ArtCache>(dir, nullptr);
   return cache->WorldSize(path);
@@ -78,6 +79,9 @@ RenderSystem::RenderSystem(Engine& engine) : engine_(engine) {
     backend_ = CreateHeadlessBackend(w, h);
   } else {
     backend_ = CreateWindowBackend(title, w, h, config.fullscreen, vsync);
+    if (backend_) {
+      backend_->SetIcon(engine.dataDir() + "/art/" + Settings::GetString("display/icon", "ui/app_icon.svg"));
+    }
     if (!backend_) {
       LogError("RENDER", "no window could be opened; run with --headless where there is no display");
       engine.Quit();

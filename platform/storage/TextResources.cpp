@@ -4,6 +4,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "platform/engine/DataPaths.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/ProcessState.h"
 
@@ -14,8 +15,8 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path& RootPath() {
-  static fs::path root = HS_DATA_DIR;
-  static const bool reset = ResetWhenEnginesEnd([] { RootPath() = HS_DATA_DIR; });
+  static fs::path root = GameDataPaths().data;
+  static const bool reset = ResetWhenEnginesEnd([] { RootPath() = GameDataPaths().data; });
   (void)reset;
   return root;
 }

@@ -16,7 +16,7 @@ class TextResources final {
 
   /// Sets the data folder whose "resources" subfolder holds the files (the --data option).
   static void SetRoot(const std::filesystem::path& dataDir);
-  /// The data folder in use; HS_DATA_DIR until SetRoot is called.
+  /// The data folder in use; the game's (GameDataPaths) until SetRoot is called.
   static const std::filesystem::path& Root();
   /// True for a plain file name: not empty, no "/", "\", "..", or NUL (nothing can leave the folder).
   static bool IsValidName(std::string_view name);

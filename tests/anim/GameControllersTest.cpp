@@ -2,6 +2,7 @@
 // describes: the states, parameters and end-of-animation calls the game code relies on.
 #include "platform/anim/Animator.h"
 #include "tests/anim/AnimTestSupport.h"
+#include "platform/engine/DataPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ using Lines = std::vector<std::string>;
 
 class GameControllers : public ::testing::Test {
  protected:
-  AnimWorld w{HS_DATA_DIR};
+  AnimWorld w{hs::GameDataPaths().data.string()};
 
   /// An object with an EventProbe and the controller, and the children at `paths` (created with
   /// every object on the way); children named in `tinted` get a colour component.
@@ -46,7 +47,7 @@ class GameControllers : public ::testing::Test {
 
 TEST_F(GameControllers, EveryControllerInTheGameDataLoadsCleanly) {
   int count = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(std::string(HS_DATA_DIR) + "/anim")) {
+  for (const auto& entry : std::filesystem::directory_iterator(hs::GameDataPaths().data.string() + "/anim")) {
     if (entry.path().extension() != ".json") continue;
     SCOPED_TRACE(entry.path().filename().string());
     GameObject* o = w.engine.CreateObject("Probe");

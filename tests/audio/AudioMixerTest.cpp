@@ -1,4 +1,5 @@
 #include "platform/audio/AudioMixer.h"
+#include "platform/engine/DataPaths.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -49,7 +50,7 @@ TEST(AudioMixer, ExposedParametersSteerTheirBranchOnly) {
 }
 
 TEST(AudioMixer, ShippedLayoutMatchesTheBuiltInOne) {
-  std::ifstream in(std::string(HS_DATA_DIR) + "/audio/MainMixer.json");
+  std::ifstream in(hs::GameDataPaths().data.string() + "/audio/MainMixer.json");
   ASSERT_TRUE(in);
   std::string error;
   auto loaded = AudioMixer::FromJson(nlohmann::json::parse(in), error);

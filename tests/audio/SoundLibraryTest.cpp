@@ -1,6 +1,7 @@
-// The generated sound library in data/audio: every clip is there, in the format and size we
-// ship, loops have no seam and nothing is driven into clipping.
+// The generated sound library (the build tree's data/audio): every clip is there, in the format
+// and size we ship, loops have no seam and nothing is driven into clipping.
 #include "platform/audio/WavInfo.h"
+#include "platform/engine/DataPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@
 namespace hs {
 namespace {
 
-const std::string kDir = std::string(HS_DATA_DIR) + "/audio/";
+const std::string kDir = hs::GameDataPaths().generated.string() + "/audio/";
 
 std::vector<std::int16_t> Samples(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

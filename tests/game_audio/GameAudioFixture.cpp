@@ -3,6 +3,7 @@
 #include "app/GameRegistry.h"
 #include "platform/PlatformRegistry.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/DataPaths.h"
 
 namespace hs::test {
 
@@ -20,14 +21,14 @@ GameAudioTest::~GameAudioTest() {
 
 void GameAudioTest::StartGame() {
   EngineConfig config;
-  config.dataDir = HS_DATA_DIR;
+  config.dataDir = hs::GameDataPaths().data.string();
   config.loadSettings = false;
   config.virtualFrameSeconds = 1.0 / 60.0;
   engine_ = std::make_unique<Engine>(config);
   AudioConfig audio;
   audio.backend = AudioBackendKind::Null;
-  audio.clipRoot = std::string(HS_DATA_DIR) + "/audio";
-  audio.mixerFile = std::string(HS_DATA_DIR) + "/audio/MainMixer.json";
+  audio.clipRoot = hs::GameDataPaths().generated.string() + "/audio";
+  audio.mixerFile = hs::GameDataPaths().data.string() + "/audio/MainMixer.json";
   audio.clock = [this] { return engine_->time().unscaledTime; };
   audio_ = std::make_unique<AudioSystem>(audio);
   level_ = engine_->scenes().CreateScene("Level_1_1");

@@ -3,6 +3,7 @@
 
 #include "platform/engine/EventLog.h"
 #include "tests/game_audio/GameAudioFixture.h"
+#include "platform/engine/DataPaths.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -127,7 +128,7 @@ TEST_F(SoundPlayTest, EveryClipThatSceneDataNamesIsInTheLibrary) {
   SoundManager* sm = SpawnManager();
   std::set<std::string> clips, bases;
   for (const char* folder : {"scenes", "prefabs", "anim"}) {
-    const std::filesystem::path dir = std::filesystem::path(HS_DATA_DIR) / folder;
+    const std::filesystem::path dir = hs::GameDataPaths().data / folder;
     if (!std::filesystem::is_directory(dir)) continue;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
       if (entry.path().extension() != ".json") continue;

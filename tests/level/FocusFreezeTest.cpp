@@ -1,6 +1,7 @@
 // Minimising the window in the middle of a level, as a replay does it: while the game is away
 // nothing happens (no cut, no collection, no outcome, no game time), and once it is back the
 // level plays on exactly as it would have without the break.
+#include "platform/engine/DataPaths.h"
 #include "platform/engine/EventLog.h"
 #include "platform/engine/Log.h"
 #include "tools/hs-level/LevelSim.h"
@@ -36,7 +37,7 @@ struct Played {
 Played Play(const nlohmann::json& replay, int fps) {
   EventRecorder rec;
   SetLogToStderr(false);
-  const SimResult r = LevelSim(HS_DATA_DIR, fps).RunReplay("Level_1_2", replay, 8.0, fps);
+  const SimResult r = LevelSim(hs::GameDataPaths().data.string(), fps).RunReplay("Level_1_2", replay, 8.0, fps);
   SetLogToStderr(true);
   EXPECT_TRUE(r.win) << "the replay wins with or without the break";
   Played out;

@@ -3,6 +3,7 @@
 #include "app/GameRegistry.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Systems.h"
+#include "platform/engine/DataPaths.h"
 #include "tests/TempDir.h"
 
 #include <filesystem>
@@ -17,6 +18,7 @@ EngineConfig LevelConfig(const std::string& dataDir, double frameSeconds) {
   RegisterGameComponents();
   EngineConfig c;
   c.dataDir = dataDir;
+  c.generatedDataDir = GameDataPaths().generated.string();  // the game's clips, whichever scenes
   c.virtualFrameSeconds = frameSeconds;
   c.headless = true;
   c.drawNothing = true;
@@ -30,7 +32,7 @@ std::string LevelFixtureData() {
   // the game's own.
   static const TempDir root("level-tests");
   static const std::string dir = [] {
-    const fs::path data = fs::absolute(HS_DATA_DIR);
+    const fs::path data = hs::GameDataPaths().data;
     for (const auto& entry : fs::directory_iterator(data)) {
       if (entry.path().filename() == "scenes") continue;
       fs::create_directory_symlink(entry.path(), root / entry.path().filename().string());

@@ -5,6 +5,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/EventLog.h"
 #include "platform/storage/PrefStore.h"
+#include "platform/engine/DataPaths.h"
 
 #include <memory>
 #include <string>
@@ -22,7 +23,7 @@ std::string LevelFixtureData();
 class LevelEngine {
  public:
   /// `frameSeconds` 0.02 gives exactly one physics step a frame.
-  explicit LevelEngine(const std::string& dataDir = HS_DATA_DIR, double frameSeconds = 0.02);
+  explicit LevelEngine(const std::string& dataDir = hs::GameDataPaths().data.string(), double frameSeconds = 0.02);
   ~LevelEngine();
   LevelEngine(const LevelEngine&) = delete;
   LevelEngine& operator=(const LevelEngine&) = delete;

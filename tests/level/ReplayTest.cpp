@@ -2,6 +2,7 @@
 // outcome their name promises: "*.win.json" a win with every flower, "*.lose.json" a popped blob.
 #include "platform/engine/Log.h"
 #include "tools/hs-level/LevelSim.h"
+#include "platform/engine/DataPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ TEST_P(LevelReplay, GivesItsOutcome) {
   ASSERT_TRUE(in) << c.file;
   const nlohmann::json replay = nlohmann::json::parse(in);
   SetLogToStderr(false);
-  const LevelSim sim(HS_DATA_DIR, c.fps);
+  const LevelSim sim(hs::GameDataPaths().data.string(), c.fps);
   const SimResult r = sim.RunReplay(c.level, replay, 12.0, c.fps);
   SetLogToStderr(true);
   ASSERT_TRUE(r.loaded) << r.error;
@@ -86,7 +87,7 @@ TEST(LevelReplayFrameRates, SameEventsInTheSameOrderAtEveryRate) {
     SetLogToStderr(false);
     std::vector<std::vector<std::pair<double, std::string>>> runs;
     for (int fps : {30, 60, 144}) {
-      const SimResult r = LevelSim(HS_DATA_DIR, fps).RunReplay(level, replay, 12.0, fps);
+      const SimResult r = LevelSim(hs::GameDataPaths().data.string(), fps).RunReplay(level, replay, 12.0, fps);
       ASSERT_TRUE(r.win) << level << " at " << fps;
       std::vector<std::pair<double, std::string>> events;
       for (const auto& e : r.events) {

@@ -3,6 +3,7 @@
 #include "tests/level/LevelTestSupport.h"
 #include "tools/hs-level/Solver.h"
 #include "tools/hs-level/Validate.h"
+#include "platform/engine/DataPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ namespace hs::test {
 namespace {
 
 TEST(LevelSolver, FindsACompleteWinOfTheFirstLevel) {
-  const LevelSim sim(HS_DATA_DIR);
+  const LevelSim sim(hs::GameDataPaths().data.string());
   const Solution s = Solve(sim, "Level_1_1");
   ASSERT_TRUE(s.found) << s.result.error;
   EXPECT_TRUE(s.complete);
@@ -44,9 +45,9 @@ TEST(LevelSolver, SaysNoSolutionWhenTheGirlIsWalledOff) {
 
 // Every shipped level passes the validator (what "hs-level validate" checks).
 TEST(LevelValidate, ShippedLevelsAreSound) {
-  const auto levels = ShippedLevels(HS_DATA_DIR);
+  const auto levels = ShippedLevels(hs::GameDataPaths().data.string());
   ASSERT_GE(levels.size(), 6u);
-  for (const auto& level : levels) EXPECT_EQ(ValidateLevel(HS_DATA_DIR, level), std::vector<std::string>{}) << level;
+  for (const auto& level : levels) EXPECT_EQ(ValidateLevel(hs::GameDataPaths().data.string(), level), std::vector<std::string>{}) << level;
 }
 
 // A level with faults gets one line for each.
@@ -62,7 +63,7 @@ TEST(LevelValidate, FaultsAreNamed) {
   EXPECT_TRUE(has("no camera with a Universe"));
   EXPECT_TRUE(has("no InputManager"));
   EXPECT_TRUE(has("more than three flowers (4)"));
-  const auto missing = ValidateLevel(HS_DATA_DIR, "Level_9_99");
+  const auto missing = ValidateLevel(hs::GameDataPaths().data.string(), "Level_9_99");
   ASSERT_FALSE(missing.empty());
   EXPECT_NE(missing[0].find("Level_9_99"), std::string::npos) << missing[0];
 }

@@ -7,6 +7,7 @@
 #include "platform/engine/Registry.h"
 #include "platform/os/Application.h"
 #include "platform/storage/TextResources.h"
+#include "platform/engine/DataPaths.h"
 
 namespace hs::test {
 
@@ -36,7 +37,7 @@ LocalisationTest::LocalisationTest() : engine(Config()) {
   SetLogToStderr(false);
   Prefs::Install(&prefs);
   Application::FakeSystemLanguageForTesting("");
-  TextResources::SetRoot(HS_DATA_DIR);
+  TextResources::SetRoot(hs::GameDataPaths().data.string());
 }
 
 LocalisationTest::~LocalisationTest() {

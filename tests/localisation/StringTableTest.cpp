@@ -2,6 +2,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/ui/Fonts.h"
+#include "platform/engine/DataPaths.h"
 #include "tests/TempDir.h"
 
 #include <gmock/gmock.h>
@@ -30,7 +31,7 @@ std::string Lines(const std::vector<std::string>& faults) {
 TEST(StringTable, ShippedTableIsCompleteAndDrawable) {
   SetLogToStderr(false);
   StringsCheckOptions options;
-  options.dataDir = HS_DATA_DIR;
+  options.dataDir = hs::GameDataPaths().data.string();
   options.sourceRoot = std::filesystem::path(HS_TEST_FIXTURES).parent_path();
   const std::vector<std::string> faults = RunStringsCheck(options);
   CloseFonts();

@@ -4,6 +4,7 @@
 #include "app/GameRegistry.h"
 #include "localisation/LocalisationManager.h"
 #include "platform/anim/AnimatorController.h"
+#include "platform/engine/DataPaths.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/EventLog.h"
 #include "platform/engine/Log.h"
@@ -188,7 +189,7 @@ class MalformedDataTest : public ::testing::TestWithParam<MalformedCase> {
     // The folder ends in "data", so lines name files as the shipped game does.
     root_.emplace("malformed");
     dir_ = root_->path() / "data";
-    const fs::path shipped = HS_DATA_DIR;
+    const fs::path shipped = hs::GameDataPaths().data;
     for (const char* sub : {"scenes", "prefabs", "anim", "settings", "resources"}) {
       fs::create_directories(dir_ / sub);
       for (const auto& e : fs::directory_iterator(shipped / sub)) fs::copy(e.path(), dir_ / sub / e.path().filename());
@@ -199,8 +200,8 @@ class MalformedDataTest : public ::testing::TestWithParam<MalformedCase> {
   void TearDown() override {
     SceneLoader::ClearCache();
     ClearAnimatorControllerCache();
-    TextResources::SetRoot(HS_DATA_DIR);
-    Settings::Load(HS_DATA_DIR);
+    TextResources::SetRoot(hs::GameDataPaths().data);
+    Settings::Load(hs::GameDataPaths().data.string());
     SetLogToStderr(true);
     root_.reset();
   }
@@ -270,10 +271,10 @@ TEST(MalformedSettingsTest, ARefusedValueKeepsItsDefaultAndTheRestHolds) {
   const TempDir dir("malformed");
   const fs::path file = dir / "override.json";
   std::ofstream(file) << R"({"physics": {"gravity": [0, 1e300], "velocityIterations": 12}})";
-  EXPECT_TRUE(Settings::Load(HS_DATA_DIR, file.string()));
+  EXPECT_TRUE(Settings::Load(hs::GameDataPaths().data.string(), file.string()));
   EXPECT_EQ(Settings::Get("physics/gravity")[1].get<double>(), -9.81) << "the shipped value stays";
   EXPECT_EQ(Settings::GetNumber("physics/velocityIterations"), 12.0);
-  Settings::Load(HS_DATA_DIR);
+  Settings::Load(hs::GameDataPaths().data.string());
   SetLogToStderr(true);
 }
 

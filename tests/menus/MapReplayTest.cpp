@@ -55,5 +55,35 @@ TEST(MapReplayTest, ClicksAndDragsOnTheMapReachTheSecondLevel) {
   }
 }
 
+TEST(MapReplayTest, AFreshSavesFirstWinLeadsToTheMapAndOnToTheSecondLevel) {
+  ScopedPrefs prefs;
+  FlowCapture capture;
+  RegisterGameComponents();
+  EngineConfig c;
+  c.headless = true;
+  c.drawNothing = true;
+  c.replayFile =
+      (std::filesystem::path(HS_TEST_FIXTURES) / "menus" / "replays" / "Play_1_1_Win_Map_1_2.json").string();
+  Engine engine(c);
+  SystemFactories::CreateAll(engine);
+  engine.scenes().LoadScene("Preloader", LoadSceneMode::Single);
+  engine.RunSeconds(13.5);
+  const EventRecorder& r = capture.recorder();
+  const long first = Find(r, "scene_loaded", "scene", "Level_1_1");
+  const long win = Find(r, "win_menu", "stars", 3, first);
+  const long map = Find(r, "scene_loaded", "scene", "Map", win);
+  const long toWorld2 = Find(r, "carousel_slide", "plate", 1, map);
+  const long back = Find(r, "carousel_slide", "plate", 0, toWorld2);
+  const long second = Find(r, "scene_loaded", "scene", "Level_1_2", back);
+  EXPECT_GE(first, 0);
+  EXPECT_GT(win, first);
+  EXPECT_GT(map, win);
+  EXPECT_GT(toWorld2, map);
+  EXPECT_GT(back, toWorld2);
+  EXPECT_GT(second, back);
+  EXPECT_EQ(Progress::LoadLevel(1, 1, "star3"), 1);
+  EXPECT_EQ(engine.scenes().GetActiveScene()->name(), "Level_1_2");
+}
+
 }  // namespace
 }  // namespace hs::test

@@ -8,6 +8,7 @@
 #include "platform/physics/HingeJoint2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/physics/SoftBody.h"
+#include "platform/engine/DataPaths.h"
 
 #include <cmath>
 #include <fstream>
@@ -31,7 +32,7 @@ PhysicsFixture::PhysicsFixture(EngineConfig config, const nlohmann::json& physic
   SetLogToStderr(false);
   engine_ = std::make_unique<Engine>(std::move(config));
   // The shipped physics settings (layers, iterations, step) are what the tests check.
-  std::ifstream in(std::string(HS_DATA_DIR) + "/settings/physics.json");
+  std::ifstream in(hs::GameDataPaths().data.string() + "/settings/physics.json");
   Settings::Merge({{"physics", nlohmann::json::parse(in)}});
   if (!physics.empty()) Settings::Merge({{"physics", physics}});
   world_ = &engine_->AddSystem(std::make_unique<PhysicsWorld>(*engine_));

@@ -16,6 +16,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SoftSpriteRenderer.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/engine/DataPaths.h"
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -517,7 +518,7 @@ namespace {
 TEST(Render, TheLookSceneDrawsWithoutPlaceholders) {
   EventRecorder events;
   RigOptions o;
-  o.dataDir = HS_DATA_DIR;
+  o.dataDir = hs::GameDataPaths().data.string();
   RenderRig rig(o);
   ASSERT_TRUE(rig.engine().scenes().LoadSceneNow("RenderTest"));
   rig.engine().RunSeconds(1.0);

@@ -1,5 +1,6 @@
 // The advertising manager against the scriptable ad library: the transition relay, the wait for
 // the remote flag, rewards and their order, freezing the game around a video, reloading.
+#include "platform/engine/Freeze.h"
 #include "platform/engine/Time.h"
 #include "tests/services/ServicesFixture.h"
 
@@ -137,6 +138,21 @@ TEST_F(AdsManagerTest, TheGameIsFrozenWhileAVideoShowsAndAFailedDisplayReleasesI
   EXPECT_TRUE(granted.empty());
   EXPECT_EQ(capture.Lines("Rewarded ad failed to display with error code: -23").size(), 1u);
   EXPECT_EQ(ads->loads.size(), 2u) << "a new video is asked for at once";
+}
+
+TEST_F(AdsManagerTest, AVideoEndingUnderAnotherFreezeLeavesTheGameFrozen) {
+  // The player minimised the game while the video played: the video's end must not start the
+  // level behind the player's back; the game runs again only when the window is back.
+  AdsManager& m = MakeAds();
+  StartReadyLibrary();
+  const float normal = Time::timeScale();
+  m.ShowRewardedVideo("star");
+  ads->FireDisplayed();
+  engine_.freeze().Hold(FreezeReason::FocusLost);
+  ads->FireHidden();
+  EXPECT_EQ(Time::timeScale(), 0.0f);
+  engine_.freeze().Release(FreezeReason::FocusLost);
+  EXPECT_EQ(Time::timeScale(), normal);
 }
 
 TEST_F(AdsManagerTest, ClosingBeforeTheRewardGrantsNothingAndReleasesTheGame) {

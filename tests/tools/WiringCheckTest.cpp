@@ -3,6 +3,7 @@
 #include "tools/wiring-check/WiringCheck.h"
 
 #include "app/GameRegistry.h"
+#include "platform/engine/DataPaths.h"
 #include "platform/engine/Log.h"
 #include "tests/TempDir.h"
 
@@ -70,7 +71,7 @@ class WiringTest : public ::testing::Test {
 
 TEST_F(WiringTest, EveryBindingOfTheShippedDataAndCodeResolves) {
   wiring::Options o;
-  o.dataDir = HS_DATA_DIR;
+  o.dataDir = hs::GameDataPaths().data;
   o.sourceDir = kSourceRoot;
   std::string error;
   o.pending = wiring::ReadPending(kSourceRoot / "tools" / "wiring-check" / "pending.json", &error);

@@ -3,6 +3,7 @@
 //   hs-level solve LEVEL [--json] [--replay FILE]   searches cuts for the best win
 //   hs-level render LEVEL out.png     a picture of the level at its start
 //   hs-level try LEVEL ROPE@T …       plays one plan of cuts and lists what happened
+// Any command may start with --assets DIR: the data folder, found as the game finds it otherwise.
 #include "app/GameRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/EventLog.h"
@@ -12,6 +13,7 @@
 #include "tools/hs-level/LevelSim.h"
 #include "tools/hs-level/Solver.h"
 #include "tools/hs-level/Validate.h"
+#include "platform/engine/DataPaths.h"
 
 #include <chrono>
 #include <cstdio>
@@ -25,7 +27,8 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: hs-level validate [FILES...]\n"
+               "usage: hs-level [--assets DIR] COMMAND ...\n"
+               "       hs-level validate [FILES...]\n"
                "       hs-level solve LEVEL [--json] [--replay FILE] [--budget N]\n"
                "       hs-level render LEVEL OUT.png [--at SECONDS]\n"
                "       hs-level try LEVEL [ROPE@SECONDS ...] [--replay FILE]\n");
@@ -54,7 +57,7 @@ int Solve(const std::vector<std::string>& args) {
     }
   }
   hs::SetLogToStderr(false);
-  hs::LevelSim sim(HS_DATA_DIR);
+  hs::LevelSim sim(hs::GameDataPaths().data.string());
   const auto start = std::chrono::steady_clock::now();
   hs::Solution s = hs::Solve(sim, level, options, [&](const std::string& line) {
     if (!json) std::fprintf(stderr, "%s: %s\n", level.c_str(), line.c_str());
@@ -113,7 +116,7 @@ int Try(const std::vector<std::string>& args) {
     plan.push_back({args[i].substr(0, at), std::atof(args[i].c_str() + at + 1)});
   }
   hs::SetLogToStderr(false);
-  hs::LevelSim sim(HS_DATA_DIR);
+  hs::LevelSim sim(hs::GameDataPaths().data.string());
   const hs::SimResult r = sim.Run(LevelName(args[0]), plan);
   if (!r.loaded) {
     std::fprintf(stderr, "hs-level: %s\n", r.error.c_str());
@@ -161,17 +164,29 @@ int Render(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  std::filesystem::path assets;
+  if (!args.empty() && args[0] == "--assets") {
+    if (args.size() < 2 || args[1].empty()) return Usage();
+    assets = args[1];
+    args.erase(args.begin(), args.begin() + 2);
+  }
   if (args.empty()) return Usage();
+  const hs::DataResolution data = hs::ResolveDataPaths(hs::DataSearch::FromProcess(assets));
+  if (!data.paths) {
+    std::fprintf(stderr, "hs-level: %s\n", data.error.c_str());
+    return 1;
+  }
+  hs::SetGameDataPaths(*data.paths);
   const std::string command = args[0];
   args.erase(args.begin());
   if (command == "validate") {
     hs::SetLogToStderr(false);
     std::vector<std::string> names;
     for (const auto& a : args) names.push_back(LevelName(a));
-    if (names.empty()) names = hs::ShippedLevels(HS_DATA_DIR);
+    if (names.empty()) names = hs::ShippedLevels(hs::GameDataPaths().data.string());
     int faults = 0;
     for (const auto& name : names) {
-      for (const auto& f : hs::ValidateLevel(HS_DATA_DIR, name)) {
+      for (const auto& f : hs::ValidateLevel(hs::GameDataPaths().data.string(), name)) {
         std::printf("%s: %s\n", name.c_str(), f.c_str());
         ++faults;
       }

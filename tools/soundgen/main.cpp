@@ -1,11 +1,13 @@
 // hs-soundgen OUTDIR: writes every clip of the game's sound library into OUTDIR as
-// <name>.wav (16-bit mono PCM) and prints each clip's length, loudness and peak.
+// <name>.wav (16-bit mono PCM), then the index clips.txt (one file name a line), and prints each
+// clip's length, loudness and peak.
 #include "tools/soundgen/Library.h"
 #include "tools/soundgen/Master.h"
 
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -23,6 +25,7 @@ int Run(const std::string& outDir) {
     std::fprintf(stderr, "hs-soundgen: cannot create %s: %s\n", outDir.c_str(), ec.message().c_str());
     return 1;
   }
+  std::filesystem::remove(outDir + "/clips.txt", ec);  // rewritten once every clip is
   std::uintmax_t totalBytes = 0;
   double totalSeconds = 0.0;
   std::printf("%-22s %-12s %7s %9s %9s %9s %6s\n", "clip", "category", "seconds", "rms dB", "gated dB",
@@ -56,6 +59,22 @@ int Run(const std::string& outDir) {
     } else {
       std::printf("%6s\n", "-");
     }
+  }
+  // The index goes last, so a library cut short (a failed or interrupted build) has none, and
+  // the game's data search calls it incomplete instead of starting without sounds.
+  const std::string index = outDir + "/clips.txt";
+  {
+    std::ofstream out(index + ".part", std::ios::trunc);
+    for (const Recipe& recipe : Library()) out << recipe.name << ".wav\n";
+    if (!out.flush()) {
+      std::fprintf(stderr, "hs-soundgen: cannot write %s\n", index.c_str());
+      return 1;
+    }
+  }
+  std::filesystem::rename(index + ".part", index, ec);
+  if (ec) {
+    std::fprintf(stderr, "hs-soundgen: cannot write %s: %s\n", index.c_str(), ec.message().c_str());
+    return 1;
   }
   std::printf("total %.1f s, %.2f MB\n", totalSeconds, static_cast<double>(totalBytes) / (1024.0 * 1024.0));
   return 0;

@@ -8,6 +8,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/ui/Fonts.h"
+#include "platform/engine/DataPaths.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +17,7 @@
 
 int main(int argc, char** argv) {
   hs::StringsCheckOptions options;
-  options.dataDir = HS_DATA_DIR;
+  options.dataDir = hs::GameDataPaths().data.string();
   options.sourceRoot = options.dataDir.parent_path();
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];

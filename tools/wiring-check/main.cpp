@@ -9,6 +9,7 @@
 #include "tools/wiring-check/WiringCheck.h"
 
 #include "app/GameRegistry.h"
+#include "platform/engine/DataPaths.h"
 #include "platform/engine/Log.h"
 
 #include <cstdio>
@@ -17,7 +18,7 @@
 
 int main(int argc, char** argv) {
   hs::wiring::Options options;
-  options.dataDir = HS_DATA_DIR;
+  options.dataDir = hs::GameDataPaths().data;
   options.sourceDir = options.dataDir.parent_path();
   std::filesystem::path pending = options.sourceDir / "tools" / "wiring-check" / "pending.json";
   bool quiet = false;
