@@ -1,6 +1,5 @@
 #include "menus/PauseMenu.h"
 
-#include "audio/SoundManager.h"
 #include "core/FlowAudio.h"
 #include "core/MenuManager.h"
 #include "menus/LevelMenuSupport.h"
@@ -27,10 +26,7 @@ void PauseMenu::SetFrozen(bool frozen) {
   // One reason among several (a video, a lost focus, a dialog): the engine's freeze keeps them
   // apart, so resuming never unfreezes what something else still holds.
   engine().freeze().Set(FreezeReason::PauseMenu, frozen);
-  // The freeze leaves the sound to its reasons and a pause menu is not one that silences; a
-  // paused level goes quiet all the same (the sound manager keeps it held while a silencing
-  // reason still holds after this).
-  if (SoundManager* sound = SoundManager::instance.get()) sound->Pause(frozen);
+  // The pause menu is one of the reasons that silence the level, so the sound goes with it.
 }
 
 void PauseMenu::Show() {

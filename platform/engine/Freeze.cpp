@@ -22,8 +22,9 @@ const char* FreezeReasonName(FreezeReason reason) {
 }
 
 bool PausesSound(FreezeReason reason) {
-  // A minimised game and a video go quiet; a dialog or a pause menu keeps the music going.
-  return reason == FreezeReason::FocusLost || reason == FreezeReason::RewardedVideo;
+  // A minimised game, a video and a paused level go quiet; the rate dialog keeps the music going.
+  return reason == FreezeReason::FocusLost || reason == FreezeReason::RewardedVideo ||
+         reason == FreezeReason::PauseMenu;
 }
 
 void GameFreeze::Hold(FreezeReason reason) { Set(reason, true); }

@@ -54,17 +54,18 @@ TEST(GameFreezeTest, TheNormalScaleComesBackAndSettingAScaleNeverUnfreezes) {
   EXPECT_EQ(Time::timeScale(), 0.0f) << "negative scales count as 0";
 }
 
-TEST(GameFreezeTest, OnlyFocusLossAndVideosSilenceTheGame) {
+TEST(GameFreezeTest, TheRateDialogAloneKeepsTheSoundGoing) {
   Engine engine(FixtureConfig());
   GameFreeze& freeze = engine.freeze();
-  freeze.Hold(FreezeReason::PauseMenu);
   freeze.Hold(FreezeReason::RateDialog);
   EXPECT_FALSE(freeze.soundPaused());
-  freeze.Hold(FreezeReason::FocusLost);
-  EXPECT_TRUE(freeze.soundPaused());
-  freeze.Release(FreezeReason::FocusLost);
-  freeze.Hold(FreezeReason::RewardedVideo);
-  EXPECT_TRUE(freeze.soundPaused());
+  for (FreezeReason silencing :
+       {FreezeReason::FocusLost, FreezeReason::RewardedVideo, FreezeReason::PauseMenu}) {
+    freeze.Hold(silencing);
+    EXPECT_TRUE(freeze.soundPaused()) << FreezeReasonName(silencing);
+    freeze.Release(silencing);
+    EXPECT_FALSE(freeze.soundPaused()) << FreezeReasonName(silencing);
+  }
 }
 
 // The way a minimised window reaches the game: an application pause holds FocusLost until the
