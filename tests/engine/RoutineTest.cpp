@@ -29,6 +29,13 @@ class Waiter : public Component {
       marks.push_back("tick");
     }
   }
+  /// Counts frames into a counter that outlives the component.
+  Routine Counter(std::shared_ptr<int> frames) {
+    for (;;) {
+      co_await NextFrame();
+      ++*frames;
+    }
+  }
   Routine Child() {
     marks.push_back("child-start");
     co_await NextFrame();
@@ -127,10 +134,16 @@ TEST_F(RoutineTest, DeactivationStopsRoutinesAndReactivationDoesNotResumeThem) {
 }
 
 TEST_F(RoutineTest, DestroyingTheOwnerEndsItsRoutines) {
-  waiter->StartCoroutine(waiter->Ticker());
+  auto frames = std::make_shared<int>(0);
+  waiter->StartCoroutine(waiter->Counter(frames));
+  engine.RunFrames(2);
+  EXPECT_EQ(*frames, 2);
   engine.Destroy(&waiter->go());
-  engine.RunFrames(3);  // must not resume a routine of a destroyed component
-  SUCCEED();
+  engine.RunFrames(1);  // the object goes at the end of this frame
+  const int atDestruction = *frames;
+  engine.RunFrames(3);
+  EXPECT_EQ(*frames, atDestruction) << "a routine of a destroyed component resumed";
+  EXPECT_EQ(frames.use_count(), 1) << "the routine's frame (holding the other reference) was not freed";
 }
 
 TEST_F(RoutineTest, NestedRoutineResumesItsCaller) {

@@ -64,6 +64,8 @@ struct Weather {
   const char* ambient;
 };
 
+void PrintTo(const Weather& w, std::ostream* os) { *os << w.scene; }
+
 class LevelWeather : public ::testing::TestWithParam<Weather> {};
 
 TEST_P(LevelWeather, WindIsSidewaysGravityAndRainWinsTheAmbience) {
@@ -250,6 +252,8 @@ struct Angle {
   Vec2 to;
   float degrees;
 };
+
+void PrintTo(const Angle& a, std::ostream* os) { *os << a.name << " (" << a.degrees << " degrees)"; }
 
 class LevelBlobEye : public ::testing::TestWithParam<Angle> {};
 

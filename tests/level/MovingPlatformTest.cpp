@@ -106,9 +106,9 @@ INSTANTIATE_TEST_SUITE_P(LevelRides, LevelPlatformRide,
 
 // The shipped level with a Girl on a moving platform waits for the player: left alone for twenty
 // seconds (several trips of its platform), nothing pops.
-TEST(LevelPlatform, LevelOneFiveWaitsForThePlayer) {
+TEST(LevelPlatform, LevelOneSixWaitsForThePlayer) {
   LevelEngine le;
-  ASSERT_TRUE(le.Load("Level_1_5"));
+  ASSERT_TRUE(le.Load("Level_1_6"));
   le.Run(20.0);
   EXPECT_TRUE(le.Events("pop").empty());
   EXPECT_TRUE(le.Events("lose").empty());

@@ -26,6 +26,8 @@ struct EntryCase {
   bool boyJumps, girlJumps;
 };
 
+void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
+
 class LevelPortalEntry : public ::testing::TestWithParam<EntryCase> {};
 
 TEST_P(LevelPortalEntry, OnlyACentralBodyJumps) {

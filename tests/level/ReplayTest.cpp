@@ -1,5 +1,7 @@
 // The committed replays play through the real input path (swipes are touches) and give the
-// outcome their name promises: "*.win.json" a win with every flower, "*.lose.json" a popped blob.
+// outcome their name promises at 30, 60 and 144 fps: "*.win.json" a win with all three flowers
+// (and the level's super flower where it has one), "*.lose.json" a loss. One table covers every
+// level's replays.
 #include "platform/engine/Log.h"
 #include "tools/hs-level/LevelSim.h"
 #include "platform/engine/DataPaths.h"
@@ -22,6 +24,8 @@ struct ReplayCase {
   int fps = 60;
 };
 
+void PrintTo(const ReplayCase& c, std::ostream* os) { *os << c.file << " at " << c.fps << " fps"; }
+
 fs::path ReplayDir() { return fs::path(HS_TEST_FIXTURES) / "level" / "replays"; }
 
 std::vector<ReplayCase> CommittedReplays() {
@@ -31,9 +35,11 @@ std::vector<ReplayCase> CommittedReplays() {
     const std::string name = entry.path().filename().string();
     const bool win = name.ends_with(".win.json");
     if (!win && !name.ends_with(".lose.json")) continue;
-    out.push_back({name, name.substr(0, name.find('.')), win, 60});
+    for (int fps : {30, 60, 144}) out.push_back({name, name.substr(0, name.find('.')), win, fps});
   }
-  std::sort(out.begin(), out.end(), [](const ReplayCase& a, const ReplayCase& b) { return a.file < b.file; });
+  std::sort(out.begin(), out.end(), [](const ReplayCase& a, const ReplayCase& b) {
+    return a.file != b.file ? a.file < b.file : a.fps < b.fps;
+  });
   return out;
 }
 
@@ -59,7 +65,9 @@ TEST_P(LevelReplay, GivesItsOutcome) {
   if (c.win) {
     EXPECT_TRUE(r.win) << c.file << " at " << c.fps << " fps";
     EXPECT_FALSE(r.lose);
+    const LevelFacts facts = sim.Inspect(c.level);
     EXPECT_EQ(r.flowers, 3) << c.file << " at " << c.fps << " fps";
+    EXPECT_EQ(r.superFlower, facts.superFlower) << c.file << " at " << c.fps << " fps: the super flower";
   } else {
     EXPECT_TRUE(r.lose) << c.file << " at " << c.fps << " fps";
     EXPECT_FALSE(r.win);
@@ -67,11 +75,6 @@ TEST_P(LevelReplay, GivesItsOutcome) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LevelCommitted, LevelReplay, ::testing::ValuesIn(CommittedReplays()), CaseName);
-
-INSTANTIATE_TEST_SUITE_P(LevelFrameRates, LevelReplay,
-                         ::testing::Values(ReplayCase{"Level_1_1.win.json", "Level_1_1", true, 30},
-                                           ReplayCase{"Level_1_1.win.json", "Level_1_1", true, 144}),
-                         CaseName);
 
 // Physics runs on its fixed step whatever the display does: the same replay at 30, 60 and 144
 // frames a second gives the same outcome events in the same order. Touches are sampled once a

@@ -81,6 +81,8 @@ struct CutCase {
   size_t weightSide;  // objects on the weight side
 };
 
+void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name << " (link " << c.link << ")"; }
+
 class LevelRopeCut : public ::testing::TestWithParam<CutCase> {};
 
 TEST_P(LevelRopeCut, SplitsAtTheCutLink) {

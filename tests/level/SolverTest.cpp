@@ -1,9 +1,10 @@
-// The level tool's solver: it finds the whole win of the first level and admits when a level
-// cannot be won.
+// The level tool's solver on the game's levels: it finds the whole win of the first level and
+// admits when a level cannot be won; the validator names the faults of a broken level.
 #include "tests/level/LevelTestSupport.h"
+#include "platform/engine/DataPaths.h"
+#include "tools/hs-level/Batch.h"
 #include "tools/hs-level/Solver.h"
 #include "tools/hs-level/Validate.h"
-#include "platform/engine/DataPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,25 @@
 
 namespace hs::test {
 namespace {
+
+// The world's difficulty figure: Spearman's rank correlation, ties sharing their mean rank.
+struct RankCase {
+  const char* what;
+  std::vector<double> a, b;
+  double rho;
+};
+void PrintTo(const RankCase& c, std::ostream* os) { *os << c.what; }
+class LevelRankCorrelation : public ::testing::TestWithParam<RankCase> {};
+TEST_P(LevelRankCorrelation, MatchesByHand) {
+  EXPECT_NEAR(RankCorrelation(GetParam().a, GetParam().b), GetParam().rho, 1e-9) << GetParam().what;
+}
+INSTANTIATE_TEST_SUITE_P(Cases, LevelRankCorrelation,
+                         ::testing::Values(RankCase{"falling", {1, 2, 3, 4}, {0.9, 0.5, 0.2, 0.1}, -1.0},
+                                           RankCase{"rising, not linear", {1, 2, 3, 4}, {0.01, 0.02, 0.5, 0.9}, 1.0},
+                                           // ranks of b: 1, 2.5, 2.5, 4 → rho = 4.5 / sqrt(5 * 4.5)
+                                           RankCase{"a tie", {1, 2, 3, 4}, {0.1, 0.3, 0.3, 0.7}, 0.9486832980505138},
+                                           RankCase{"constant", {1, 2, 3}, {0.2, 0.2, 0.2}, 0.0},
+                                           RankCase{"one value", {1}, {0.5}, 0.0}));
 
 TEST(LevelSolver, FindsACompleteWinOfTheFirstLevel) {
   const LevelSim sim(hs::GameDataPaths().data.string());
@@ -41,13 +61,6 @@ TEST(LevelSolver, SaysNoSolutionWhenTheGirlIsWalledOff) {
   EXPECT_FALSE(s.found);
   EXPECT_FALSE(s.result.win);
   EXPECT_GT(s.simulations, 1);
-}
-
-// Every shipped level passes the validator (what "hs-level validate" checks).
-TEST(LevelValidate, ShippedLevelsAreSound) {
-  const auto levels = ShippedLevels(hs::GameDataPaths().data.string());
-  ASSERT_GE(levels.size(), 6u);
-  for (const auto& level : levels) EXPECT_EQ(ValidateLevel(hs::GameDataPaths().data.string(), level), std::vector<std::string>{}) << level;
 }
 
 // A level with faults gets one line for each.

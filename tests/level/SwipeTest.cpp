@@ -63,6 +63,8 @@ struct Direction {
   std::vector<std::string> cut;
 };
 
+void PrintTo(const Direction& d, std::ostream* os) { *os << d.name; }
+
 class LevelSwipeAcross : public LevelSwipeTest, public ::testing::WithParamInterface<Direction> {};
 
 TEST_P(LevelSwipeAcross, OneStepOverFourLinksCutsTheFirstThree) {
@@ -147,6 +149,8 @@ struct MouseCase {
   bool held;
   size_t cut;
 };
+
+void PrintTo(const MouseCase& c, std::ostream* os) { *os << c.name; }
 
 class LevelSwipeMouse : public LevelSwipeTest, public ::testing::WithParamInterface<MouseCase> {};
 

@@ -1,189 +1,610 @@
 #include "tools/hs-level/Solver.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
-#include <set>
+#include <limits>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace hs {
 
-long long Score(const SimResult& r) {
-  if (!r.win) return -1;
-  // Among wins: flowers, then the super flower, then finishing early (in tenths of a second).
-  return 1000000LL + r.flowers * 100000LL + (r.superFlower ? 50000LL : 0LL) -
-         static_cast<long long>(std::lround(r.winAt * 10.0));
-}
+int OutcomeRank(const PlanOutcome& o) { return o.win ? 100 + 2 * o.flowers + (o.superFlower ? 1 : 0) : -1; }
 
 namespace {
 
-double Snap(double t, double step) { return std::max(0.0, std::round(t / step) * step); }
+constexpr double kEpsilon = 1e-9;
 
+/// Lose, no outcome and each kind of win apart: what the refinement looks for changes of.
+int OutcomeClass(const PlanOutcome& o) { return o.win ? OutcomeRank(o) : (o.lose ? -2 : -1); }
+
+PlanOutcome FromResult(const std::vector<PlannedCut>& plan, const SimResult& r) {
+  PlanOutcome o;
+  o.plan = plan;
+  o.win = r.win;
+  o.lose = r.lose;
+  o.flowers = r.flowers;
+  o.superFlower = r.superFlower;
+  o.winAt = r.winAt;
+  o.decidedAt = r.decidedAt;
+  o.exact = r.exact();
+  return o;
+}
+
+/// Whether this process runs one thread only (forking is safe then).
+bool SingleThreaded() {
+  std::error_code ec;
+  int threads = 0;
+  for (auto it = std::filesystem::directory_iterator("/proc/self/task", ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec)) {
+    ++threads;
+  }
+  return threads == 1;
+}
+
+nlohmann::json ToJson(const PlanOutcome& o) {
+  nlohmann::json plan = nlohmann::json::array();
+  for (const auto& c : o.plan) plan.push_back({c.rope, c.at});
+  return {{"plan", plan}, {"win", o.win},     {"lose", o.lose},         {"flowers", o.flowers}, {"super", o.superFlower},
+          {"winAt", o.winAt}, {"decidedAt", o.decidedAt}, {"exact", o.exact}, {"inferred", o.inferred}, {"onGrid", o.onGrid}};
+}
+
+PlanOutcome FromJson(const nlohmann::json& j) {
+  PlanOutcome o;
+  for (const auto& c : j["plan"]) o.plan.push_back({c[0].get<std::string>(), c[1].get<double>()});
+  o.win = j["win"];
+  o.lose = j["lose"];
+  o.flowers = j["flowers"];
+  o.superFlower = j["super"];
+  o.winAt = j["winAt"];
+  o.decidedAt = j["decidedAt"];
+  o.exact = j["exact"];
+  o.inferred = j["inferred"];
+  o.onGrid = j["onGrid"];
+  return o;
+}
+
+/// The plans that extend one plan, found by playing that plan once: whenever one of its next
+/// cuts comes due, the process forks, and the copy adds the cut and carries on as the walk of the
+/// longer plan (so every plan is played from the moment it differs, not from the start). A copy
+/// sends what it found back through a pipe and ends. Each process holds one engine at a time, so
+/// the engine's globals (input, save store, level instance) are never shared.
 struct Search {
   const LevelSim& sim;
   const std::string& level;
-  const SolverOptions& opt;
-  LevelFacts facts;
-  Solution best;
-  std::set<std::string> tried;
+  const SearchOptions& opt;
+  const std::function<void(const std::string&)>* progress;
+  Exploration out;
+  int stepTicks = 5;
+  int horizonTicks = 0;
+  int maxCuts = 0;
+  bool root = true;  ///< false in a forked copy
+  int stopAfterTick = -1;  ///< the first walk forks no first cuts after this tick
 
-  bool Complete(const SimResult& r) const {
-    return r.win && r.flowers >= facts.flowers && (!facts.superFlower || r.superFlower);
+  double Time(int tick) const { return tick * opt.fine; }
+  static double SwipeStart(double at) { return std::max(0.0, at - LevelSim::kSwipeSeconds / 2.0); }
+
+  bool Stopped() {
+    if (out.simulations >= opt.budget || out.plans.size() >= opt.maxPlans) out.truncated = true;
+    return out.truncated;
   }
 
-  bool Exhausted() const { return best.simulations >= opt.budget || best.complete; }
-
-  static std::string Key(const std::vector<PlannedCut>& plan) {
-    std::string k;
-    for (const auto& c : plan) k += c.rope + "@" + std::to_string(std::lround(c.at * 100)) + ";";
-    return k;
+  int reported = 0;
+  void Report(bool last = false) {
+    if (!root || !progress || !*progress) return;
+    if (!last && out.simulations < reported + 2000) return;
+    reported = out.simulations;
+    (*progress)(std::to_string(out.simulations) + " runs" + (out.truncated ? " (stopped: budget)" : ""));
   }
 
-  /// Runs a plan once (plans already tried are skipped); keeps the best. Returns its score.
-  long long Try(const std::vector<PlannedCut>& plan) {
-    const std::string key = Key(plan);
-    if (tried.count(key) || Exhausted()) return -2;
-    tried.insert(key);
-    ++best.simulations;
-    SimResult r = sim.Run(level, plan);
-    const long long s = Score(r);
-    if (!best.found && s < 0 && best.plan.empty()) best.result = r;
-    if (s > Score(best.result) || (!best.found && s >= 0)) {
-      best.found = r.win;
-      best.plan = plan;
-      best.result = r;
-      best.complete = Complete(r);
+  /// The first grid tick whose swipe starts once the level is at rest.
+  int RestTick(double restFrom) const {
+    const double start = restFrom + LevelSim::kSwipeSeconds / 2.0;
+    const int ticks = static_cast<int>(std::ceil(start / opt.fine - kEpsilon));
+    return (ticks + stepTicks - 1) / stepTicks * stepTicks;
+  }
+
+  /// The first grid tick a next cut of `rope` may have after `p`: two ropes cut at the same moment
+  /// are one plan whatever their order, so the same tick only for a rope later in the list.
+  int FirstTick(const std::vector<PlannedCut>& p, int lastTick, int lastRope, int rope) const {
+    if (p.empty()) return stepTicks;
+    return rope > lastRope ? lastTick : lastTick + stepTicks;
+  }
+
+  bool Used(const std::vector<PlannedCut>& p, int rope) const {
+    return std::any_of(p.begin(), p.end(), [&](const PlannedCut& c) { return c.rope == out.facts.ropes[rope]; });
+  }
+
+  /// Every next cut of `p`, in the order they come due.
+  std::vector<std::pair<int, int>> Branches(const std::vector<PlannedCut>& p, int lastTick, int lastRope) const {
+    std::vector<std::pair<int, int>> b;  // tick, rope
+    if (static_cast<int>(p.size()) >= maxCuts) return b;
+    for (int rope = 0; rope < static_cast<int>(out.facts.ropes.size()); ++rope) {
+      if (Used(p, rope)) continue;
+      for (int k = FirstTick(p, lastTick, lastRope, rope); k <= horizonTicks; k += stepTicks) b.emplace_back(k, rope);
     }
-    return s;
+    std::sort(b.begin(), b.end());
+    return b;
   }
 
-  void Coarse(std::vector<PlannedCut>& plan, std::vector<bool>& used, std::vector<std::pair<long long, std::vector<PlannedCut>>>& pool) {
-    if (Exhausted()) return;
-    if (!plan.empty()) {
-      const long long s = Try(plan);
-      if (s >= 0) pool.emplace_back(s, plan);
-    }
-    if (static_cast<int>(plan.size()) >= opt.maxCuts) return;
-    const double from = plan.empty() ? 0.0 : plan.back().at;
-    const double span = plan.empty() ? opt.maxFirstCut : opt.maxGap;
-    for (size_t r = 0; r < facts.ropes.size(); ++r) {
-      if (used[r]) continue;
-      used[r] = true;
-      for (double dt = plan.empty() ? 0.2 : 0.0; dt <= span + 1e-9; dt += opt.coarseStep) {
-        plan.push_back({facts.ropes[r], Snap(from + dt, opt.fineStep)});
-        Coarse(plan, used, pool);
-        plan.pop_back();
-        if (Exhausted()) break;
+  SimResult Fresh(const std::vector<PlannedCut>& plan) {
+    ++out.simulations;
+    RunOptions ro;
+    ro.settle = opt.settle;
+    return sim.Run(level, plan, ro);
+  }
+
+  /// Copies plans [begin, end) of `list` shifted by `shift` ticks, those whose cuts stay within the horizon.
+  void CopyShifted(std::vector<PlanOutcome>& list, size_t begin, size_t end, int shift) {
+    const double dt = Time(shift);
+    for (size_t i = begin; i < end; ++i) {
+      if (list.size() + out.plans.size() >= opt.maxPlans) {
+        out.truncated = true;
+        return;
       }
-      used[r] = false;
-      if (Exhausted()) return;
+      PlanOutcome o = list[i];
+      double last = 0.0;
+      for (auto& c : o.plan) {
+        c.at += dt;
+        last = std::max(last, c.at);
+      }
+      if (last > Time(horizonTicks) + kEpsilon) continue;
+      if (o.win) o.winAt += dt;
+      if (o.decidedAt >= 0.0) o.decidedAt += dt;
+      o.inferred = true;
+      list.push_back(std::move(o));
     }
   }
 
-  /// The worst score of the plan and of the plan played a little early and late: timings a
-  /// player (or another frame rate) can hit.
-  long long Robust(const std::vector<PlannedCut>& plan) {
-    long long worst = Score(sim.Run(level, plan));
-    for (double d : {-0.04, 0.04}) {
-      std::vector<PlannedCut> p = plan;
-      for (auto& c : p) c.at = std::max(0.0, c.at + d);
-      worst = std::min(worst, Score(sim.Run(level, p)));
-      best.simulations += 1;
+  /// Where two neighbouring grid times of a group's last cut give different outcomes, one of them
+  /// a win, the times between them on the fine grid are worth playing: adds them to `fine`.
+  void Edges(const std::vector<PlanOutcome>& list, int rope, const std::vector<std::pair<int, size_t>>& leaves,
+             double decided, std::vector<std::pair<int, int>>& fine) const {
+    for (size_t i = 0; i + 1 < leaves.size(); ++i) {
+      const PlanOutcome& a = list[leaves[i].second];
+      const PlanOutcome& b = list[leaves[i + 1].second];
+      if (a.inferred && b.inferred) continue;
+      // Only edges of wins matter to the windows and the best plan.
+      if (OutcomeClass(a) == OutcomeClass(b) || (!a.win && !b.win)) continue;
+      for (int k = leaves[i].first + 1; k < leaves[i + 1].first; ++k) {
+        if (Time(k) >= decided - kEpsilon) break;
+        fine.emplace_back(k, rope);
+      }
     }
-    return worst;
   }
 
-  /// Coordinate descent on the 0.1 s grid around a plan.
-  void Refine(std::vector<PlannedCut> plan) {
-    long long current = Score(sim.Run(level, plan));
-    ++best.simulations;
-    if (Exhausted()) return;
-    bool improved = true;
-    while (improved && !Exhausted()) {
-      improved = false;
-      for (size_t i = 0; i < plan.size() && !Exhausted(); ++i) {
-        for (double d : {-0.1, 0.1, -0.2, 0.2, -0.3, 0.3, -0.4, 0.4}) {
-          std::vector<PlannedCut> p = plan;
-          p[i].at = Snap(p[i].at + d, opt.fineStep);
-          if (i > 0 && p[i].at < p[i - 1].at) continue;
-          if (i + 1 < p.size() && p[i].at > p[i + 1].at) continue;
-          const long long s = Try(p);
-          if (s > current) {
-            current = s;
-            plan = p;
-            improved = true;
-            break;
+  struct Child {
+    pid_t pid = -1;
+    int fd = -1;
+    std::pair<int, int> branch;  // tick, rope
+  };
+
+  /// What a walk knows; a forked copy rewrites it to its own, longer plan.
+  struct Walk {
+    std::vector<PlannedCut> plan;
+    int lastTick = 0;
+    int lastRope = -1;
+    std::vector<std::pair<int, int>> branches;
+    size_t next = 0;
+    std::map<std::pair<int, int>, std::vector<PlanOutcome>> found;  // per branch: its plans
+    std::vector<Child> running;
+    int outFd = -1;  // a copy's pipe to its parent
+    bool leaf = false;  // a copy that plays its plan alone (a refinement sample)
+  };
+
+  /// A copy hands what it found to its parent and ends.
+  [[noreturn]] void Hand(Walk& w, const std::vector<PlanOutcome>& mine) {
+    nlohmann::json plans = nlohmann::json::array();
+    for (const auto& o : mine) plans.push_back(ToJson(o));
+    const std::string text =
+        nlohmann::json{{"plans", plans}, {"simulations", out.simulations}, {"truncated", out.truncated}}.dump();
+    size_t done = 0;
+    while (done < text.size()) {
+      const ssize_t n = write(w.outFd, text.data() + done, text.size() - done);
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    close(w.outFd);
+    _exit(done == text.size() ? 0 : 1);
+  }
+
+  /// Plays `plan` once more and branches off it at the refinement times (tick, rope), each
+  /// branch a plan on its own.
+  std::map<std::pair<int, int>, std::vector<PlanOutcome>> Samples(const std::vector<PlannedCut>& plan, int lastTick,
+                                                                  int lastRope, std::vector<std::pair<int, int>> at) {
+    Walk w;
+    w.plan = plan;
+    w.lastTick = lastTick;
+    w.lastRope = lastRope;
+    std::sort(at.begin(), at.end());
+    w.branches = at;
+    RunOptions ro;
+    ro.settle = opt.settle;
+    ro.until = Time(horizonTicks);
+    LevelSim::FrameHook hook = [&](double upcoming, std::vector<PlannedCut>* add) { Due(w, upcoming, add, true); };
+    ++out.simulations;
+    const SimResult r = sim.Run(level, w.plan, ro, hook);
+    Drain(w);
+    if (w.outFd >= 0) Hand(w, {FromResult(w.plan, r)});
+    return std::move(w.found);
+  }
+
+  /// Forks every branch of `w` whose swipe starts in the frame at `upcoming`.
+  void Due(Walk& w, double upcoming, std::vector<PlannedCut>* add, bool leaf) {
+    while (w.next < w.branches.size() && !Stopped() && upcoming + kEpsilon >= SwipeStart(Time(w.branches[w.next].first))) {
+      const auto branch = w.branches[w.next++];
+      if (root && stopAfterTick >= 0 && branch.first > stopAfterTick) continue;
+      if (Fork(w, branch, add, leaf)) continue;  // the copy: its own branches come due from here on
+      if (w.running.empty() || w.running.back().branch != branch) {
+        // No copy could be made: play the branch on its own.
+        std::vector<PlannedCut> p = w.plan;
+        p.push_back({out.facts.ropes[branch.second], Time(branch.first)});
+        w.found[branch] = leaf ? std::vector<PlanOutcome>{FromResult(p, Fresh(p))} : Node(p, branch.first, branch.second);
+        continue;
+      }
+      // Only the first walk runs several copies at once; theirs run one at a time.
+      while (w.running.size() >= (root ? static_cast<size_t>(std::max(1, opt.jobs)) : 1u)) {
+        Child c = w.running.front();
+        w.running.erase(w.running.begin());
+        Collect(w, c);
+      }
+    }
+  }
+
+  void Drain(Walk& w) {
+    while (!w.running.empty()) {
+      Child c = w.running.front();
+      w.running.erase(w.running.begin());
+      Collect(w, c);
+    }
+  }
+
+  void Collect(Walk& w, Child c) {
+    std::string text;
+    char buf[65536];
+    for (;;) {
+      const ssize_t n = read(c.fd, buf, sizeof buf);
+      if (n <= 0) break;
+      text.append(buf, static_cast<size_t>(n));
+    }
+    close(c.fd);
+    int status = 0;
+    waitpid(c.pid, &status, 0);
+    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || j.is_discarded() || !j.contains("plans")) {
+      // The copy failed: play that branch here instead.
+      std::vector<PlannedCut> p = w.plan;
+      p.push_back({out.facts.ropes[c.branch.second], Time(c.branch.first)});
+      w.found[c.branch] = Node(p, c.branch.first, c.branch.second);
+      return;
+    }
+    std::vector<PlanOutcome> plans;
+    for (const auto& o : j["plans"]) plans.push_back(FromJson(o));
+    if (root && opt.stopAtRank >= 0 && stopAfterTick < 0) {
+      for (const auto& o : plans) {
+        if (o.exact && OutcomeRank(o) >= opt.stopAtRank) {
+          // Enough: finish the first cuts up to a little later, for the room around it.
+          stopAfterTick = c.branch.first + static_cast<int>(std::lround(opt.stopSlack / opt.fine));
+          out.stoppedEarly = true;
+          break;
+        }
+      }
+    }
+    w.found[c.branch] = std::move(plans);
+    out.simulations += j["simulations"].get<int>();
+    out.truncated = out.truncated || j["truncated"].get<bool>();
+    Report();
+  }
+
+  /// Forks the walk for `branch`; true in the copy (which then walks the longer plan).
+  bool Fork(Walk& w, std::pair<int, int> branch, std::vector<PlannedCut>* add, bool leaf = false) {
+    // A copy gets only the forking thread: locks other threads hold would stay locked in it.
+    if (!SingleThreaded()) return false;
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    const pid_t pid = fork();
+    if (pid < 0) {
+      close(fds[0]);
+      close(fds[1]);
+      return false;
+    }
+    if (pid == 0) {
+      close(fds[0]);
+      for (auto& c : w.running) close(c.fd);  // the siblings belong to the parent
+      w.running.clear();
+      w.found.clear();
+      w.outFd = fds[1];
+      const PlannedCut cut{out.facts.ropes[branch.second], Time(branch.first)};
+      w.plan.push_back(cut);
+      w.lastTick = branch.first;
+      w.lastRope = branch.second;
+      w.branches = leaf ? std::vector<std::pair<int, int>>{} : Branches(w.plan, w.lastTick, w.lastRope);
+      w.next = 0;
+      w.leaf = leaf;
+      root = false;
+      out.simulations = 1;  // this walk
+      out.truncated = false;
+      add->push_back(cut);
+      return true;
+    }
+    close(fds[1]);
+    w.running.push_back({pid, fds[0], branch});
+    return false;
+  }
+
+  /// Plays `plan` (its cuts at grid ticks, the last at `lastTick` of rope `lastRope`) and returns
+  /// it with every plan that extends it.
+  std::vector<PlanOutcome> Node(const std::vector<PlannedCut>& plan, int lastTick, int lastRope) {
+    Walk w;
+    w.plan = plan;
+    w.lastTick = lastTick;
+    w.lastRope = lastRope;
+    w.branches = Branches(plan, lastTick, lastRope);
+    RunOptions ro;
+    ro.settle = opt.settle;
+    ro.until = Time(horizonTicks);
+    LevelSim::FrameHook hook = [&](double upcoming, std::vector<PlannedCut>* add) { Due(w, upcoming, add, false); };
+    ++out.simulations;
+    const SimResult r = sim.Run(level, w.plan, ro, w.branches.empty() ? LevelSim::FrameHook{} : hook);
+    Drain(w);
+    if (w.leaf) Hand(w, {FromResult(w.plan, r)});
+    // From here on `w` is this process's walk, whichever plan it turned out to be.
+    std::vector<PlanOutcome> mine{FromResult(w.plan, r)};
+    const double decided = r.win || r.lose ? r.decidedAt : std::numeric_limits<double>::infinity();
+    const int restTick = r.restFrom >= 0.0 ? RestTick(r.restFrom) : std::numeric_limits<int>::max();
+    if (static_cast<int>(w.plan.size()) < maxCuts) {
+      std::vector<std::pair<int, int>> fine;  // tick, rope
+      for (int rope = 0; rope < static_cast<int>(out.facts.ropes.size()); ++rope) {
+        if (Used(w.plan, rope)) continue;
+        const int first = FirstTick(w.plan, w.lastTick, w.lastRope, rope);
+        const bool rests = restTick != std::numeric_limits<int>::max();
+        const int canonical = rests ? std::max(first, restTick) : first;
+        size_t canonBegin = 0, canonEnd = 0;
+        std::vector<std::pair<int, size_t>> leaves;  // tick, index in `mine`
+        for (int k = first; k <= horizonTicks; k += stepTicks) {
+          // A cut once the outcome is decided changes nothing: the swipe is ignored.
+          if (Time(k) >= decided - kEpsilon) break;
+          const size_t at = mine.size();
+          if (rests && k > canonical) {
+            CopyShifted(mine, canonBegin, canonEnd, k - canonical);
+          } else {
+            auto it = w.found.find({k, rope});
+            if (it == w.found.end()) continue;  // the search stopped before it
+            mine.insert(mine.end(), it->second.begin(), it->second.end());
+            if (k == canonical) {
+              canonBegin = at;
+              canonEnd = mine.size();
+            }
+          }
+          if (mine.size() > at) leaves.emplace_back(k, at);
+        }
+        Edges(mine, rope, leaves, decided, fine);
+      }
+      if (!fine.empty() && !Stopped()) {
+        for (auto& [branch, plans] : Samples(w.plan, w.lastTick, w.lastRope, fine)) {
+          for (auto& o : plans) {
+            o.onGrid = false;
+            mine.push_back(std::move(o));
           }
         }
       }
     }
+    if (w.outFd >= 0) Hand(w, mine);  // a copy: everything goes to the parent
+    return mine;
   }
 };
 
+std::string PrefixKey(const std::vector<PlannedCut>& plan, double fine) {
+  std::string k;
+  for (size_t i = 0; i + 1 < plan.size(); ++i) {
+    k += plan[i].rope + "@" + std::to_string(std::lround(plan[i].at / fine)) + ";";
+  }
+  return k + "|" + (plan.empty() ? std::string() : plan.back().rope);
+}
+
 }  // namespace
 
-Solution Solve(const LevelSim& sim, const std::string& level, const SolverOptions& options,
-               const std::function<void(const std::string&)>& progress) {
-  Search s{sim, level, options, sim.Inspect(level), {}, {}};
-  if (!s.facts.loaded) {
-    s.best.result.error = s.facts.error;
-    return s.best;
-  }
-  // Some levels are won without a cut (a portal, a moving platform): try that first.
-  s.Try({});
-  std::vector<PlannedCut> plan;
-  std::vector<bool> used(s.facts.ropes.size(), false);
-  std::vector<std::pair<long long, std::vector<PlannedCut>>> pool;
-  s.Coarse(plan, used, pool);
-  if (progress) progress("coarse pass: " + std::to_string(s.best.simulations) + " runs");
-  // Refine the most promising wins.
-  std::stable_sort(pool.begin(), pool.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-  for (size_t i = 0; i < pool.size() && i < 6 && !s.Exhausted(); ++i) s.Refine(pool[i].second);
-  if (progress) progress("refined: " + std::to_string(s.best.simulations) + " runs");
-  if (!s.best.found) return s.best;
+Exploration Explore(const LevelSim& sim, const std::string& level, const SearchOptions& options,
+                    const std::function<void(const std::string&)>& progress) {
+  Search s{sim, level, options, &progress, {}};
+  s.out.facts = sim.Inspect(level);
+  if (!s.out.facts.loaded) return s.out;
+  s.stepTicks = std::max(1, static_cast<int>(std::lround(options.step / options.fine)));
+  s.maxCuts = std::min<int>(options.maxCuts, static_cast<int>(s.out.facts.ropes.size()));
+  // The level left alone: how long it lasts decides how long cuts are worth trying.
+  RunOptions alone;
+  alone.settle = options.maxHorizon + options.settle;
+  ++s.out.simulations;
+  const SimResult still = sim.Run(level, {}, alone);
+  s.out.restFrom = still.restFrom;
+  s.out.decidesAt = still.win || still.lose ? still.decidedAt : -1.0;
+  double horizon = options.horizon > 0.0 ? options.horizon : options.maxHorizon;
+  if (options.horizon <= 0.0 && s.out.decidesAt >= 0.0) horizon = std::min(horizon, s.out.decidesAt);
+  s.horizonTicks = static_cast<int>(std::floor(horizon / options.fine + kEpsilon)) / s.stepTicks * s.stepTicks;
+  s.out.horizon = s.Time(s.horizonTicks);
+  s.out.plans = s.Node({}, 0, -1);
+  s.Report(true);
+  return s.out;
+}
 
-  // Prefer a plan that still works a few hundredths early or late, among those as good as the best.
-  const long long target = Score(s.best.result) / 50000 * 50000;
-  std::vector<std::vector<PlannedCut>> candidates{s.best.plan};
-  for (const auto& p : pool) candidates.push_back(p.second);
-  long long bestRobust = -3;
-  std::vector<PlannedCut> chosen = s.best.plan;
-  for (size_t i = 0; i < candidates.size() && i < 12; ++i) {
-    const SimResult r = sim.Run(level, candidates[i]);
-    if (Score(r) / 50000 * 50000 < target) continue;
-    const long long robust = s.Robust(candidates[i]) / 50000 * 50000;
-    if (robust > bestRobust) {
-      bestRobust = robust;
-      chosen = candidates[i];
-    }
-    if (robust >= target) break;
+std::vector<Window> Windows(const Exploration& e, double fine, bool three, int rank) {
+  std::map<std::string, std::vector<const PlanOutcome*>> groups;
+  for (const auto& o : e.plans) {
+    if (!o.plan.empty()) groups[PrefixKey(o.plan, fine)].push_back(&o);
   }
-  s.best.plan = chosen;
-  s.best.result = sim.Run(level, chosen);
-  s.best.complete = s.Complete(s.best.result);
-
-  // The replay goes through the real input path; nudge the swipes by frames until it gives the
-  // same outcome at every frame rate we promise.
-  const long long want = Score(s.best.result) / 50000 * 50000;
-  const double end = s.best.result.winAt + 3.0;
-  for (int frames : {0, -1, 1, -2, 2, -3, 3, -4, 4}) {
-    const nlohmann::json replay = LevelSim::ToReplay(s.best.result.cuts, frames / 60.0);
-    bool ok = true;
-    for (int fps : {60, 30, 144}) {
-      const SimResult r = sim.RunReplay(level, replay, end, fps);
-      s.best.simulations += 1;
-      if (Score(r) / 50000 * 50000 != want) {
-        ok = false;
-        break;
+  auto good = [&](const PlanOutcome& o) {
+    if (!o.win) return false;
+    if (three && o.flowers < 3) return false;
+    return rank < 0 || OutcomeRank(o) == rank;
+  };
+  std::vector<Window> out;
+  for (auto& [key, members] : groups) {
+    std::stable_sort(members.begin(), members.end(),
+                     [](const PlanOutcome* a, const PlanOutcome* b) { return a->plan.back().at < b->plan.back().at; });
+    size_t i = 0;
+    while (i < members.size()) {
+      if (!good(*members[i])) {
+        ++i;
+        continue;
       }
-    }
-    if (ok) {
-      s.best.replay = replay;
-      s.best.verified = true;
-      break;
+      size_t j = i;
+      while (j + 1 < members.size() && good(*members[j + 1])) ++j;
+      Window w;
+      w.before.assign(members[i]->plan.begin(), members[i]->plan.end() - 1);
+      w.rope = members[i]->plan.back().rope;
+      w.from = members[i]->plan.back().at;
+      w.to = members[j]->plan.back().at;
+      w.width = w.to - w.from + fine;
+      // A window that reaches the horizon may go on past it; one that starts at the moment of
+      // the cut before it goes on in the plans that make those two cuts the other way round.
+      // Neither is closed, so neither is ever the narrowest.
+      w.open = w.to + kEpsilon >= e.horizon || (!w.before.empty() && w.from <= w.before.back().at + kEpsilon);
+      out.push_back(std::move(w));
+      i = j + 1;
     }
   }
-  if (!s.best.verified) s.best.replay = LevelSim::ToReplay(s.best.result.cuts);
-  if (progress) progress(s.best.verified ? "replay verified at 30, 60 and 144 fps" : "replay NOT verified");
-  return s.best;
+  return out;
+}
+
+SweepFigures Sweep(const Exploration& e, double fine) {
+  SweepFigures f;
+  for (const auto& o : e.plans) {
+    if (o.decidedAt >= 0.0 && (f.earliestDecision < 0.0 || o.decidedAt < f.earliestDecision)) {
+      f.earliestDecision = o.decidedAt;
+    }
+    if (!o.onGrid) {
+      ++f.refined;
+      continue;
+    }
+    ++f.plans;
+    if (!o.inferred) ++f.simulated;
+    if (!o.exact) ++f.inexact;
+    if (o.win) ++f.wins;
+    if (o.win && o.flowers >= 3) ++f.threeFlowerWins;
+  }
+  if (f.plans > 0) {
+    f.winShare = static_cast<double>(f.wins) / static_cast<double>(f.plans);
+    f.threeFlowerShare = static_cast<double>(f.threeFlowerWins) / static_cast<double>(f.plans);
+  }
+  auto extremes = [](const std::vector<Window>& ws, std::optional<Window>& narrow, std::optional<Window>& wide) {
+    for (const auto& w : ws) {
+      if (!w.open && (!narrow || w.width < narrow->width - kEpsilon)) narrow = w;
+      if (!wide || w.width > wide->width + kEpsilon) wide = w;
+    }
+  };
+  const auto wins = Windows(e, fine, false);
+  const auto threes = Windows(e, fine, true);
+  f.winWindows = wins.size();
+  f.threeFlowerWindows = threes.size();
+  extremes(wins, f.narrowestWin, f.widestWin);
+  extremes(threes, f.narrowestThreeFlower, f.widestThreeFlower);
+  return f;
+}
+
+Solution Solve(const LevelSim& sim, const std::string& level, const Exploration& e, double fine) {
+  Solution s;
+  s.simulations = e.simulations;
+  s.truncated = e.truncated;
+  s.stoppedEarly = e.stoppedEarly;
+  s.horizon = e.horizon;
+  if (!e.facts.loaded) {
+    s.result.error = e.facts.error;
+    return s;
+  }
+  int best = -1;
+  for (const auto& o : e.plans) {
+    if (o.exact) best = std::max(best, OutcomeRank(o));
+  }
+  // Candidates, most room for timing first: a time well inside each window of the best outcome, then
+  // every plan of that outcome, earliest win first.
+  std::vector<std::pair<std::vector<PlannedCut>, std::optional<Window>>> candidates;
+  if (best >= 0) {
+    auto windows = Windows(e, fine, false, best);
+    // Widest first; among windows as wide (to the fine grid), the earliest.
+    std::stable_sort(windows.begin(), windows.end(), [&](const Window& a, const Window& b) {
+      const long wa = std::lround(a.width / fine), wb = std::lround(b.width / fine);
+      return wa != wb ? wa > wb : a.from < b.from;
+    });
+    for (const auto& w : windows) {
+      std::vector<PlannedCut> p = w.before;
+      // Room on both sides, but no later than it needs to be: 0.2 s in from the window's start
+      // (its middle when it is narrower than 0.4 s).
+      const double margin = std::min(0.2, (w.to - w.from) / 2.0);
+      const double middle = std::round((w.from + margin) / fine) * fine;
+      // The sample of the window nearest its middle.
+      double at = w.from;
+      for (const auto& o : e.plans) {
+        if (o.plan.size() != p.size() + 1 || o.plan.back().rope != w.rope || OutcomeRank(o) != best) continue;
+        if (!std::equal(p.begin(), p.end(), o.plan.begin(), [&](const PlannedCut& a, const PlannedCut& b) {
+              return a.rope == b.rope && std::abs(a.at - b.at) < fine / 2;
+            })) {
+          continue;
+        }
+        const double t = o.plan.back().at;
+        if (t + kEpsilon >= w.from && t <= w.to + kEpsilon && std::abs(t - middle) < std::abs(at - middle)) at = t;
+      }
+      p.push_back({w.rope, at});
+      candidates.emplace_back(p, w);
+      if (candidates.size() >= 8) break;
+    }
+    std::vector<const PlanOutcome*> rest;
+    for (const auto& o : e.plans) {
+      if (o.exact && OutcomeRank(o) == best) rest.push_back(&o);
+    }
+    std::stable_sort(rest.begin(), rest.end(), [](const PlanOutcome* a, const PlanOutcome* b) { return a->winAt < b->winAt; });
+    for (size_t i = 0; i < rest.size() && i < 8; ++i) candidates.emplace_back(rest[i]->plan, std::nullopt);
+  }
+  bool first = true;
+  for (const auto& [plan, window] : candidates) {
+    SimResult r = sim.Run(level, plan);
+    ++s.simulations;
+    PlanOutcome o = FromResult(plan, r);
+    if (OutcomeRank(o) != best || !o.exact) continue;
+    const bool verified = sim.Reproduces(level, r, sim.fps());
+    ++s.simulations;
+    if (first || verified) {
+      s.found = true;
+      s.plan = plan;
+      s.result = r;
+      s.window = window;
+      s.verified = verified;
+      first = false;
+    }
+    if (verified) break;
+  }
+  if (!s.found) {
+    // No win: report the level left alone.
+    s.result = sim.Run(level, {});
+    ++s.simulations;
+    s.verified = sim.Reproduces(level, s.result, sim.fps());
+  }
+  s.replay = s.result.replay;
+  s.complete = s.found && s.result.flowers >= e.facts.flowers && (!e.facts.superFlower || s.result.superFlower);
+  if (s.found) {
+    for (int fps : {30, 60, 144}) {
+      s.frameRates[fps] = fps == sim.fps() ? s.verified : sim.Reproduces(level, s.result, fps);
+      ++s.simulations;
+    }
+  }
+  return s;
+}
+
+Solution Solve(const LevelSim& sim, const std::string& level, const SearchOptions& options,
+               const std::function<void(const std::string&)>& progress) {
+  SearchOptions o = options;
+  if (o.stopAtRank == -1) {
+    // Nothing beats every flower and the super flower: the search may stop there.
+    const LevelFacts facts = sim.Inspect(level);
+    PlanOutcome all;
+    all.win = true;
+    all.flowers = facts.flowers;
+    all.superFlower = facts.superFlower;
+    o.stopAtRank = OutcomeRank(all);
+  } else if (o.stopAtRank < -1) {
+    o.stopAtRank = -1;
+  }
+  const Exploration e = Explore(sim, level, o, progress);
+  return Solve(sim, level, e, options.fine);
 }
 
 }  // namespace hs
