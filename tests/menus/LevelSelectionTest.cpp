@@ -93,18 +93,18 @@ TEST_F(LevelSelectionTest, OneSuperFlowerMarkIsSharedByEveryLevelOfThatNumber) {
 }
 
 TEST_F(LevelSelectionTest, AnOpenedLevelThatIsNotInTheGameYetStaysLocked) {
-  Start([] {
-    for (int l = 1; l <= 6; ++l) Progress::SaveLevel(1, l, true, {1, 1, 1}, 0, 0);
-  });
+  Start([] { WinFirstLevel(); });
   GoToMap();
-  ASSERT_EQ(Progress::LoadLevel(1, 7, "open"), 1);
-  ASSERT_FALSE(std::filesystem::exists(SceneLoader::ScenePath(engine(), "Level_1_7")));
-  EXPECT_TRUE(MapButton(1, 6).selfButton->interactable);
-  EXPECT_FALSE(MapButton(1, 7).selfButton->interactable);
-  EXPECT_TRUE(Shown(MapButton(1, 7).locker));
-  MapButton(1, 7).BT_PLay();
+  // Every stage's first level is open from the first run; the second world has no scenes yet.
+  ASSERT_EQ(Progress::LoadLevel(2, 1, "open"), 1);
+  ASSERT_FALSE(std::filesystem::exists(SceneLoader::ScenePath(engine(), "Level_2_1")));
+  EXPECT_TRUE(MapButton(1, 1).selfButton->interactable);
+  EXPECT_FALSE(MapButton(2, 1).selfButton->interactable);
+  EXPECT_TRUE(Shown(MapButton(2, 1).locker));
+  MapButton(2, 1).BT_PLay();
   Run(1.0);
   EXPECT_TRUE(menus().stageMenu->onScene);
+  EXPECT_FALSE(engine().scenes().IsLoaded("Level_2_1"));
 }
 
 TEST_F(LevelSelectionTest, PressingAnOpenLevelClosesTheShutterBeforeAnythingElse) {
