@@ -4,6 +4,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/DataPaths.h"
 #include "tests/tools/ToolFixtures.h"
+#include "platform/engine/DataPaths.h"
 #include "tools/hs-level/Solver.h"
 
 #include <gtest/gtest.h>

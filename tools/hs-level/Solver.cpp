@@ -188,6 +188,7 @@ struct Search {
     size_t next = 0;
     std::map<std::pair<int, int>, std::vector<PlanOutcome>> found;  // per branch: its plans
     std::vector<Child> running;
+    std::vector<std::pair<int, int>> deferred;  // branches to play once the walk is over
     int outFd = -1;  // a copy's pipe to its parent
     bool leaf = false;  // a copy that plays its plan alone (a refinement sample)
   };
@@ -225,6 +226,7 @@ struct Search {
     ++out.simulations;
     const SimResult r = sim.Run(level, w.plan, ro, hook);
     Drain(w);
+    PlayDeferred(w, true);
     if (w.outFd >= 0) Hand(w, {FromResult(w.plan, r)});
     return std::move(w.found);
   }
@@ -236,10 +238,9 @@ struct Search {
       if (root && stopAfterTick >= 0 && branch.first > stopAfterTick) continue;
       if (Fork(w, branch, add, leaf)) continue;  // the copy: its own branches come due from here on
       if (w.running.empty() || w.running.back().branch != branch) {
-        // No copy could be made: play the branch on its own.
-        std::vector<PlannedCut> p = w.plan;
-        p.push_back({out.facts.ropes[branch.second], Time(branch.first)});
-        w.found[branch] = leaf ? std::vector<PlanOutcome>{FromResult(p, Fresh(p))} : Node(p, branch.first, branch.second);
+        // No copy could be made: play the branch on its own once this walk is over (the engine's
+        // globals allow one engine at a time).
+        w.deferred.push_back(branch);
         continue;
       }
       // Only the first walk runs several copies at once; theirs run one at a time.
@@ -259,6 +260,19 @@ struct Search {
     }
   }
 
+  /// Plays the branches no copy could take, each from the start.
+  void PlayDeferred(Walk& w, bool leaf) {
+    const auto deferred = std::move(w.deferred);
+    w.deferred.clear();
+    for (const auto& branch : deferred) {
+      std::vector<PlannedCut> p = w.plan;
+      p.push_back({out.facts.ropes[branch.second], Time(branch.first)});
+      if (Stopped() || (root && stopAfterTick >= 0 && branch.first > stopAfterTick)) continue;
+      w.found[branch] = leaf ? std::vector<PlanOutcome>{FromResult(p, Fresh(p))} : Node(p, branch.first, branch.second);
+      Noticed(branch, w.found[branch]);
+    }
+  }
+
   void Collect(Walk& w, Child c) {
     std::string text;
     char buf[65536];
@@ -272,28 +286,30 @@ struct Search {
     waitpid(c.pid, &status, 0);
     const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || j.is_discarded() || !j.contains("plans")) {
-      // The copy failed: play that branch here instead.
-      std::vector<PlannedCut> p = w.plan;
-      p.push_back({out.facts.ropes[c.branch.second], Time(c.branch.first)});
-      w.found[c.branch] = Node(p, c.branch.first, c.branch.second);
+      // The copy failed: play that branch here once this walk is over (one engine at a time).
+      w.deferred.push_back(c.branch);
       return;
     }
     std::vector<PlanOutcome> plans;
     for (const auto& o : j["plans"]) plans.push_back(FromJson(o));
-    if (root && opt.stopAtRank >= 0 && stopAfterTick < 0) {
-      for (const auto& o : plans) {
-        if (o.exact && OutcomeRank(o) >= opt.stopAtRank) {
-          // Enough: finish the first cuts up to a little later, for the room around it.
-          stopAfterTick = c.branch.first + static_cast<int>(std::lround(opt.stopSlack / opt.fine));
-          out.stoppedEarly = true;
-          break;
-        }
-      }
-    }
+    Noticed(c.branch, plans);
     w.found[c.branch] = std::move(plans);
     out.simulations += j["simulations"].get<int>();
     out.truncated = out.truncated || j["truncated"].get<bool>();
     Report();
+  }
+
+  /// A first cut's plans arrived: a plan good enough ends the search soon after.
+  void Noticed(std::pair<int, int> branch, const std::vector<PlanOutcome>& plans) {
+    if (!root || opt.stopAtRank < 0 || stopAfterTick >= 0) return;
+    for (const auto& o : plans) {
+      if (o.exact && OutcomeRank(o) >= opt.stopAtRank) {
+        // Enough: finish the first cuts up to a little later, for the room around it.
+        stopAfterTick = branch.first + static_cast<int>(std::lround(opt.stopSlack / opt.fine));
+        out.stoppedEarly = true;
+        return;
+      }
+    }
   }
 
   /// Forks the walk for `branch`; true in the copy (which then walks the longer plan).
@@ -348,6 +364,7 @@ struct Search {
     const SimResult r = sim.Run(level, w.plan, ro, w.branches.empty() ? LevelSim::FrameHook{} : hook);
     Drain(w);
     if (w.leaf) Hand(w, {FromResult(w.plan, r)});
+    PlayDeferred(w, false);
     // From here on `w` is this process's walk, whichever plan it turned out to be.
     std::vector<PlanOutcome> mine{FromResult(w.plan, r)};
     const double decided = r.win || r.lose ? r.decidedAt : std::numeric_limits<double>::infinity();

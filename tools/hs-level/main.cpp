@@ -28,6 +28,9 @@
 
 namespace {
 
+/// The game's data folder, as the game finds it (or --assets names it).
+std::string DataDir() { return hs::GameDataPaths().data.string(); }
+
 int Usage() {
   std::fprintf(stderr,
                "usage: hs-level [--assets DIR] COMMAND ...\n"
@@ -108,7 +111,7 @@ double Since(std::chrono::steady_clock::time_point start) {
 
 int Solve(const std::vector<std::string>& args) {
   if (args.empty()) return Usage();
-  const hs::StagedLevel staged(hs::GameDataPaths().data.string(), args[0]);
+  const hs::StagedLevel staged(DataDir(), args[0]);
   if (!staged.error().empty()) {
     std::fprintf(stderr, "hs-level: %s: %s\n", args[0].c_str(), staged.error().c_str());
     return 1;
@@ -200,7 +203,7 @@ int Solve(const std::vector<std::string>& args) {
 
 int Sweep(const std::vector<std::string>& args) {
   if (args.empty()) return Usage();
-  const hs::StagedLevel staged(hs::GameDataPaths().data.string(), args[0]);
+  const hs::StagedLevel staged(DataDir(), args[0]);
   if (!staged.error().empty()) {
     std::fprintf(stderr, "hs-level: %s: %s\n", args[0].c_str(), staged.error().c_str());
     return 1;
@@ -294,7 +297,7 @@ int Try(const std::vector<std::string>& args) {
     plan.push_back({args[i].substr(0, at), t});
   }
   hs::SetLogToStderr(false);
-  const hs::StagedLevel staged(hs::GameDataPaths().data.string(), args[0]);
+  const hs::StagedLevel staged(DataDir(), args[0]);
   if (!staged.error().empty()) {
     std::fprintf(stderr, "hs-level: %s: %s\n", args[0].c_str(), staged.error().c_str());
     return 1;
@@ -324,7 +327,7 @@ int Render(const std::vector<std::string>& args) {
   if (args.size() < 2) return Usage();
   double at = 0.5;
   if (args.size() == 4 && args[2] == "--at") at = std::atof(args[3].c_str());
-  const hs::StagedLevel staged(hs::GameDataPaths().data.string(), args[0]);
+  const hs::StagedLevel staged(DataDir(), args[0]);
   if (!staged.error().empty()) {
     std::fprintf(stderr, "hs-level: %s: %s\n", args[0].c_str(), staged.error().c_str());
     return 1;
@@ -368,11 +371,11 @@ int main(int argc, char** argv) {
       }
     }
     if (files.empty()) {
-      for (const auto& name : hs::ShippedLevels(hs::GameDataPaths().data.string())) files.push_back(name);
+      for (const auto& name : hs::ShippedLevels(DataDir())) files.push_back(name);
     }
     int faults = 0;
     for (const auto& f : files) {
-      for (const auto& line : hs::ValidateFile(hs::GameDataPaths().data.string(), f, shipped)) {
+      for (const auto& line : hs::ValidateFile(DataDir(), f, shipped)) {
         std::printf("%s\n", line.c_str());
         ++faults;
       }
