@@ -6,7 +6,6 @@
 #include "core/MenuManager.h"
 #include "core/Preloader.h"
 #include "core/Shutter.h"
-#include "core/TitleMenu.h"
 #include "platform/engine/Registry.h"
 
 namespace hs {
@@ -16,7 +15,6 @@ void RegisterCoreComponents() {
   Registry().Register<HalfShutterMenu>("HalfShutterMenu");
   Registry().Register<Shutter>("Shutter");
   Registry().Register<MenuManager>("MenuManager");
-  Registry().Register<TitleMenu>("TitleMenu");
   Registry().Register<GameManager>("GameManager");
   Registry().Register<Preloader>("Preloader");
 }

@@ -7,12 +7,17 @@
 #include "menus/FpsCounter.h"
 #include "menus/GDPRMenu.h"
 #include "menus/GameMenu.h"
+#include "menus/LevelButton.h"
+#include "menus/LevelsMenu.h"
+#include "menus/MainMenu.h"
 #include "menus/NoteMenu.h"
 #include "menus/PauseMenu.h"
 #include "menus/PressHandler.h"
 #include "menus/QuitMenu.h"
 #include "menus/RateMenu.h"
 #include "menus/SettingsMenu.h"
+#include "menus/StageMenu.h"
+#include "menus/SwipeMenu.h"
 #include "menus/TotalFlowers.h"
 #include "menus/TotalStars.h"
 #include "menus/TreeFlower.h"
@@ -24,6 +29,14 @@
 namespace hs {
 
 void RegisterMenuComponents() {
+  Registry().Register<BToggle>("BToggle");
+  Registry().Register<SwipeMenu>("SwipeMenu");
+  Registry().Register<LevelButton>("LevelButton");
+  Registry().Register<LevelsMenu>("LevelsMenu");
+  Registry().Register<StageMenu>("StageMenu");
+  Registry().Register<Stage>("Stage");
+  Registry().Register<StageButton>("StageButton");
+  Registry().Register<MainMenu>("MainMenu");
   Registry().Register<WinMenu>("WinMenu");
   Registry().Register<GameMenu>("GameMenu");
   Registry().Register<PauseMenu>("PauseMenu");

@@ -41,6 +41,7 @@ void MenuManager::Reflect(TypeBuilder<MenuManager>& t) {
   t.Field("level2Menu", &MenuManager::level2Menu);
   t.Field("level3Menu", &MenuManager::level3Menu);
   t.Field("level4Menu", &MenuManager::level4Menu);
+  t.Field("level5Menu", &MenuManager::level5Menu);
   t.Field("gameMenu", &MenuManager::gameMenu);
   t.Field("pauseMenu", &MenuManager::pauseMenu);
   t.Field("rateMenu", &MenuManager::rateMenu);
@@ -95,6 +96,17 @@ Menu* MenuManager::GetScreen(const std::string& name) const {
     return nullptr;
   }
   return it->second.get();
+}
+
+Menu* MenuManager::LevelsMenuOf(int stage) const {
+  switch (stage) {
+    case 1: return level1Menu.get();
+    case 2: return level2Menu.get();
+    case 3: return level3Menu.get();
+    case 4: return level4Menu.get();
+    case 5: return level5Menu.get();
+    default: return nullptr;
+  }
 }
 
 void MenuManager::SetMenuPhysicCamaera(bool b) {

@@ -40,6 +40,8 @@ class MenuManager final : public Component {
   Ref<Menu> level2Menu;
   Ref<Menu> level3Menu;
   Ref<Menu> level4Menu;
+  /// The fifth world's level list (the game has five worlds).
+  Ref<Menu> level5Menu;
   /// The in-level menu.
   Ref<Menu> gameMenu;
   Ref<Menu> pauseMenu;
@@ -66,6 +68,8 @@ class MenuManager final : public Component {
 
   /// The menu registered under an object name; nullptr (and one log line) when there is none.
   Menu* GetScreen(const std::string& name) const;
+  /// The level list of a stage, 1 to 5; nullptr for any other number or an unset list.
+  Menu* LevelsMenuOf(int stage) const;
   /// Enables or disables `menuLevelCamera`.
   void SetMenuPhysicCamaera(bool b);
 };

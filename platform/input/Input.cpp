@@ -38,6 +38,8 @@ struct State {
   bool touchSupported = false;
 
   Vec2 mouse;
+  Vec2 wheelSinceFrame;  // notches fed since the previous snapshot
+  Vec2 snapWheel;
   std::array<bool, kButtons> buttonHeld{};     // latest fed state
   std::array<bool, kButtons> buttonWasHeld{};  // at the previous snapshot
   std::array<bool, kButtons> buttonDown{};     // went down since the previous snapshot (even if back up)
@@ -178,6 +180,13 @@ void Input::FeedMouseButton(int button, bool down) {
   s.buttonHeld[b] = down;
 }
 
+void Input::FeedMouseWheel(Vec2 notches) {
+  State& s = S();
+  s.wheelSinceFrame = s.wheelSinceFrame + notches;
+}
+
+Vec2 Input::mouseScrollDelta() { return S().snapWheel; }
+
 void Input::FeedKey(std::string_view name, bool down) {
   State& s = S();
   const std::string key = Lower(name);
@@ -197,6 +206,8 @@ void Input::ReleaseAll() {
 
 void Input::BeginFrame() {
   State& s = S();
+  s.snapWheel = s.wheelSinceFrame;
+  s.wheelSinceFrame = {};
   // Touches: fingers reported as ended or cancelled last frame are gone now.
   s.fingers.erase(
       std::remove_if(s.fingers.begin(), s.fingers.end(), [](const Finger& f) { return f.endReported; }),

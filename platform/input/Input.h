@@ -38,6 +38,8 @@ class Input final {
   static bool GetMouseButton(int button);
   static bool GetMouseButtonDown(int button);
   static bool GetMouseButtonUp(int button);
+  /// Wheel movement since the previous frame, in notches: y > 0 away from the user, x > 0 right.
+  static Vec2 mouseScrollDelta();
   /// Keys by name ("R", "Escape", "F11", "Space", "Return", "Left"); case does not matter.
   static bool GetKey(std::string_view name);
   static bool GetKeyDown(std::string_view name);
@@ -70,6 +72,8 @@ class Input final {
   static void CancelTouches();
   static void FeedMouseMove(Vec2 position);
   static void FeedMouseButton(int button, bool down);
+  /// Adds wheel notches (y > 0 away from the user); they show in the next snapshot.
+  static void FeedMouseWheel(Vec2 notches);
   static void FeedKey(std::string_view name, bool down);
   /// Releases every key and button (focus lost: their releases will never arrive).
   static void ReleaseAll();

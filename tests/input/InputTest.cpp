@@ -62,6 +62,15 @@ class InputTest : public ::testing::Test {
     e.key.keysym.sym = key;
     SDL_PushEvent(&e);
   }
+  void Wheel(int x, int y, bool flipped = false, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.x = x;
+    e.wheel.y = y;
+    e.wheel.which = which;
+    e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+    SDL_PushEvent(&e);
+  }
   void Window(Uint8 what) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
@@ -114,6 +123,17 @@ TEST_F(InputTest, TouchesGoThroughTheirPhasesInPixelsFromTheBottom) {
   }
   EXPECT_TRUE(Input::touchSupported()) << "a touch was seen";
   EXPECT_FALSE(Input::GetMouseButton(0)) << "touches never press the mouse";
+}
+
+TEST_F(InputTest, WheelNotchesShowForOneFrameInTheUsersDirection) {
+  Wheel(0, -1);
+  Wheel(0, -2);
+  Wheel(0, 1, /*flipped=*/true);  // natural scrolling: the same physical turn as -1
+  Wheel(0, 5, false, SDL_TOUCH_MOUSEID);  // made up from a touch: ignored
+  engine->Tick();
+  EXPECT_EQ(Input::mouseScrollDelta(), (Vec2{0, -4}));
+  engine->Tick();
+  EXPECT_EQ(Input::mouseScrollDelta(), (Vec2{0, 0}));
 }
 
 TEST_F(InputTest, MouseAndKeysReportHeldDownAndUp) {

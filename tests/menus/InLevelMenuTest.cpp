@@ -110,7 +110,7 @@ TEST_F(InLevelMenuTest, SkipComesAfterEnoughRestartsLossesIncludedAndOnlyWithAVi
   EXPECT_EQ(Count("save", "why", "skip"), 1);
 }
 
-TEST_F(InLevelMenuTest, TheDrawerOpensClosesAndItsExitLeadsToTheMainMenu) {
+TEST_F(InLevelMenuTest, TheDrawerOpensClosesAndItsExitLeadsToTheMap) {
   game.Enter(1, 3);
   EXPECT_FALSE(game.Shown("Canvas/GameMenu/Drawer"));
   ASSERT_TRUE(game.Click("Canvas/GameMenu/Settings"));
@@ -126,7 +126,7 @@ TEST_F(InLevelMenuTest, TheDrawerOpensClosesAndItsExitLeadsToTheMainMenu) {
   EXPECT_FALSE(game.menus().gameMenu->ani->GetBool("show")) << "the drawer closes on the way out";
   game.SettleTransition();
   EXPECT_EQ(Trail({"interstitial"}), (Names{"interstitial:Exit"}));
-  EXPECT_TRUE(game.menus().mainMenu->onScene);
+  EXPECT_TRUE(game.menus().stageMenu->onScene);
   EXPECT_FALSE(game.menus().gameMenu->onScene);
   EXPECT_FALSE(game.engine().scenes().IsLoaded("Level_1_3"));
   EXPECT_EQ(game.shutter().state(), Shutter::State::Open);
@@ -209,7 +209,7 @@ TEST_F(InLevelMenuTest, PausingRightAfterTheBlobsMetHoldsTheWinMenuUntilResume) 
 
 struct PauseExitCase {
   const char* button;
-  bool toMainMenu;
+  bool toMap;
 };
 void PrintTo(const PauseExitCase& c, std::ostream* os) { *os << c.button << " from the pause menu"; }
 
@@ -228,11 +228,11 @@ TEST_P(PauseExitTest, LeavingThePauseMenuEndsItsFreezeBeforeTheLevelChanges) {
   EXPECT_FALSE(game.menus().pauseMenu->onScene);
   EXPECT_FALSE(pause().holdsFreeze());
   EXPECT_GT(Time::timeScale(), 0.0f);
-  EXPECT_EQ(game.menus().mainMenu->onScene, c.toMainMenu);
-  EXPECT_EQ(game.menus().gameMenu->onScene, !c.toMainMenu);
-  EXPECT_EQ(game.engine().scenes().IsLoaded("Level_1_2"), !c.toMainMenu);
+  EXPECT_EQ(game.menus().stageMenu->onScene, c.toMap);
+  EXPECT_EQ(game.menus().gameMenu->onScene, !c.toMap);
+  EXPECT_EQ(game.engine().scenes().IsLoaded("Level_1_2"), !c.toMap);
   EXPECT_EQ(game.shutter().state(), Shutter::State::Open);
-  if (!c.toMainMenu) {
+  if (!c.toMap) {
     const double t = Time::time();
     game.engine().RunSeconds(0.5);
     EXPECT_GT(Time::time(), t + 0.4) << "the restarted level runs";

@@ -2,6 +2,7 @@
 // extra star for a watched video, what a win records and reports and in which order, the review
 // request, and where its buttons and keys lead.
 #include "core/Progress.h"
+#include "menus/SwipeMenu.h"
 #include "menus/WinMenu.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Engine.h"
@@ -294,7 +295,7 @@ TEST_F(WinMenuTest, EnterIsNextAndRIsRestart) {
   EXPECT_FALSE(game.menus().winMenu->onScene);
 }
 
-TEST_F(WinMenuTest, TheLastLevelAndTheExitLeadToTheMainMenuWithTheShutterOpen) {
+TEST_F(WinMenuTest, TheLastLevelAndTheExitLeadToTheMapWithTheShutterOpen) {
   struct Case {
     const char* button;
     int level;
@@ -308,7 +309,9 @@ TEST_F(WinMenuTest, TheLastLevelAndTheExitLeadToTheMainMenuWithTheShutterOpen) {
     ASSERT_TRUE(game.Click(std::string("Canvas/WinMenu/Panel/") + c.button));
     game.SettleTransition();
     game.engine().RunSeconds(2.0);
-    EXPECT_TRUE(game.menus().mainMenu->onScene);
+    EXPECT_TRUE(game.menus().stageMenu->onScene);
+    // After the last level of a stage the map moves on to the next world.
+    EXPECT_EQ(game.menus().stageMenu->GetComponent<SwipeMenu>()->curToggle, c.level == 18 ? 1 : 0);
     EXPECT_FALSE(game.menus().winMenu->onScene);
     EXPECT_FALSE(game.menus().gameMenu->onScene);
     EXPECT_FALSE(game.gm().inLevel);

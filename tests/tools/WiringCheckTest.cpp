@@ -96,7 +96,7 @@ TEST_F(WiringTest, TheFixtureResolvesThroughInstancesScenesAndTheMainScene) {
 TEST_F(WiringTest, ABrokenButtonMethodIsOneLineNamingTheFileTheObjectAndTheMethod) {
   const fs::path data = MutatedFixture("scenes/Menu.json", "\"method\": \"BT_Play\"", "\"method\": \"BT_Plya\"");
   EXPECT_THAT(CheckData(data).problems,
-              ElementsAre("data/scenes/Menu.json: Canvas/Play: Button.onClick[0]: TitleMenu has no method \"BT_Plya\""));
+              ElementsAre("data/scenes/Menu.json: Canvas/Play: Button.onClick[0]: MainMenu has no method \"BT_Plya\""));
 }
 
 struct Breakage {
@@ -122,15 +122,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Breakage{"ActionTarget", "scenes/Menu.json", "\"target\": \"Hub\", \"component\"",
                  "\"target\": \"Hubb\", \"component\"",
-                 "data/scenes/Menu.json: Canvas/Play: Button.onClick[0]: TitleMenu.BT_Play: no object \"Hubb\""},
-        Breakage{"ActionComponentUnknown", "scenes/Menu.json", "\"component\": \"TitleMenu\"",
+                 "data/scenes/Menu.json: Canvas/Play: Button.onClick[0]: MainMenu.BT_Play: no object \"Hubb\""},
+        Breakage{"ActionComponentUnknown", "scenes/Menu.json", "\"component\": \"MainMenu\"",
                  "\"component\": \"TitelMenu\"",
                  "data/scenes/Menu.json: Canvas/Play: Button.onClick[0]: TitelMenu.BT_Play: unknown component type "
                  "\"TitelMenu\""},
         Breakage{"ActionComponentNotOnTarget", "scenes/Menu.json", "\"target\": \"Hub\", \"component\"",
                  "\"target\": \"UICamera\", \"component\"",
-                 "data/scenes/Menu.json: Canvas/Play: Button.onClick[0]: TitleMenu.BT_Play: \"UICamera\" has no "
-                 "TitleMenu"},
+                 "data/scenes/Menu.json: Canvas/Play: Button.onClick[0]: MainMenu.BT_Play: \"UICamera\" has no "
+                 "MainMenu"},
         Breakage{"MessageNobodyHears", "scenes/Menu.json", "\"method\": \"Show\"", "\"method\": \"Shoe\"",
                  "data/scenes/Menu.json: Canvas/Again: Button.onClick[0]: no component of \"Hub\" has a method "
                  "\"Shoe\""},
@@ -176,10 +176,10 @@ TEST_F(WiringTest, PendingTargetsAreSkippedAndTheListOnlyShrinks) {
   EXPECT_THAT(r.skipped, ElementsAre("data/scenes/Menu.json: Canvas/Again: Button.onClick[0]: AdsManager.ShowRewarded "
                                      "on \"Ads\" is pending (tools/wiring-check/pending.json)"));
   // An entry nothing uses, and one for a method that exists now, are faults of the list.
-  EXPECT_THAT(CheckData(data, {{"AdsManager", "ShowRewarded", "ads"}, {"", "NeverCalled", "x"}, {"TitleMenu", "BT_Play", "y"}})
+  EXPECT_THAT(CheckData(data, {{"AdsManager", "ShowRewarded", "ads"}, {"", "NeverCalled", "x"}, {"MainMenu", "BT_Play", "y"}})
                   .problems,
               ElementsAre("tools/wiring-check/pending.json: nothing binds NeverCalled any more; remove it from the list",
-                          "tools/wiring-check/pending.json: TitleMenu.BT_Play is registered now; remove it from the list"));
+                          "tools/wiring-check/pending.json: MainMenu.BT_Play is registered now; remove it from the list"));
 }
 
 TEST_F(WiringTest, CodeThatCallsAMethodByAnUnknownNameIsOneLineWithFileAndLine) {
