@@ -40,19 +40,6 @@ T* FindSeam(GameObject& object) {
 
 MenuManager* Menus() { return MenuManager::instance.get(); }
 
-Menu* MenuOf(Ref<Menu> MenuManager::*field) {
-  MenuManager* m = Menus();
-  return m ? (m->*field).get() : nullptr;
-}
-
-void ShowMenu(Ref<Menu> MenuManager::*field) {
-  if (Menu* menu = MenuOf(field)) menu->Show();
-}
-
-void HideMenu(Ref<Menu> MenuManager::*field) {
-  if (Menu* menu = MenuOf(field)) menu->Hide();
-}
-
 }  // namespace
 
 void GameManager::Reflect(TypeBuilder<GameManager>& t) {

@@ -118,4 +118,17 @@ void MenuManager::SetMenuPhysicCamaera(bool b) {
   camera->SetEnabled(b);
 }
 
+Menu* MenuOf(Ref<Menu> MenuManager::*field) {
+  MenuManager* m = MenuManager::instance.get();
+  return m ? (m->*field).get() : nullptr;
+}
+
+void ShowMenu(Ref<Menu> MenuManager::*field) {
+  if (Menu* menu = MenuOf(field)) menu->Show();
+}
+
+void HideMenu(Ref<Menu> MenuManager::*field) {
+  if (Menu* menu = MenuOf(field)) menu->Hide();
+}
+
 }  // namespace hs

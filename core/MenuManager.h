@@ -74,4 +74,11 @@ class MenuManager final : public Component {
   void SetMenuPhysicCamaera(bool b);
 };
 
+/// The menu in one field of the registry, or nullptr (no registry yet, or nothing in that field).
+Menu* MenuOf(Ref<Menu> MenuManager::*field);
+/// Shows the menu in that field, if there is one.
+void ShowMenu(Ref<Menu> MenuManager::*field);
+/// Hides the menu in that field, if there is one.
+void HideMenu(Ref<Menu> MenuManager::*field);
+
 }  // namespace hs

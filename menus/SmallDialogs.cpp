@@ -8,19 +8,6 @@ namespace hs::dialogs {
 
 MenuManager* Menus() { return MenuManager::instance.get(); }
 
-Menu* MenuOf(Ref<Menu> MenuManager::*field) {
-  MenuManager* m = Menus();
-  return m ? (m->*field).get() : nullptr;
-}
-
-void ShowMenu(Ref<Menu> MenuManager::*field) {
-  if (Menu* menu = MenuOf(field)) menu->Show();
-}
-
-void HideMenu(Ref<Menu> MenuManager::*field) {
-  if (Menu* menu = MenuOf(field)) menu->Hide();
-}
-
 bool OnScreen(Ref<Menu> MenuManager::*field) {
   const Menu* menu = MenuOf(field);
   return menu && menu->onScene;

@@ -10,10 +10,10 @@ namespace hs::dialogs {
 
 /// The registry, or nullptr.
 MenuManager* Menus();
-/// The menu in one field of the registry, or nullptr.
-Menu* MenuOf(Ref<Menu> MenuManager::*field);
-void ShowMenu(Ref<Menu> MenuManager::*field);
-void HideMenu(Ref<Menu> MenuManager::*field);
+// The registry's own lookups, under the names the dialogs use.
+using hs::HideMenu;
+using hs::MenuOf;
+using hs::ShowMenu;
 /// True when the menu in that field is on screen.
 bool OnScreen(Ref<Menu> MenuManager::*field);
 /// Closes the shutter with `after`; without a shutter `after` runs at once (the change then
