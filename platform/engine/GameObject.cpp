@@ -273,4 +273,18 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   if (live_) RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
+const nlohmann::json* ComponentSourceData(const Component& c) {
+  const auto& src = c.gameObject()->source();
+  if (!src || !src->contains("components") || !(*src)["components"].is_array()) return nullptr;
+  int nth = 0;
+  for (const auto& other : c.gameObject()->components()) {
+    if (other.get() == &c) break;
+    if (other->type() == c.type()) ++nth;
+  }
+  for (const auto& entry : (*src)["components"]) {
+    if (entry.is_object() && entry.value("type", std::string()) == c.typeName() && nth-- == 0) return &entry;
+  }
+  return nullptr;
+}
+
 }  // namespace hs

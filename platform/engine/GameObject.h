@@ -192,4 +192,8 @@ class GameObject final : public Object {
   std::shared_ptr<const nlohmann::json> source_;
 };
 
+/// The component's own entry in its object's scene data (the n-th of its type there), or nullptr
+/// when the object was not loaded from data or has no such entry.
+const nlohmann::json* ComponentSourceData(const Component& c);
+
 }  // namespace hs

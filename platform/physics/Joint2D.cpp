@@ -12,25 +12,6 @@
 
 namespace hs {
 
-namespace {
-
-// The component's own entry in its object's data (the n-th of its type), or nullptr.
-const Json* DataOf(const Component& c) {
-  const auto& src = c.gameObject()->source();
-  if (!src || !src->contains("components") || !(*src)["components"].is_array()) return nullptr;
-  int nth = 0;
-  for (const auto& other : c.gameObject()->components()) {
-    if (other.get() == &c) break;
-    if (other->type() == c.type()) ++nth;
-  }
-  for (const auto& entry : (*src)["components"]) {
-    if (entry.is_object() && entry.value("type", std::string()) == c.typeName() && nth-- == 0) return &entry;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
 void Joint2D::Reflect(TypeBuilder<Joint2D>& t) {
   t.Field("connectedBody", &Joint2D::connectedBody_);
   t.Field("enableCollision", &Joint2D::enableCollision_);
@@ -45,7 +26,7 @@ void Joint2D::Awake() {
   hadConnectedBody_ = connectedBody_.get() != nullptr;
   if (hadConnectedBody_) return;
   // Data that names a body we could not find must not silently tie the object to the world.
-  if (const Json* data = DataOf(*this)) {
+  if (const Json* data = ComponentSourceData(*this)) {
     auto it = data->find("connectedBody");
     if (it != data->end() && it->is_string() && !it->get<std::string>().empty()) {
       refused_ = true;

@@ -47,21 +47,6 @@ std::string Num(double v) {
   return buf;
 }
 
-/// The component's own entry in its object's data (the n-th of its type), or nullptr.
-const Json* DataOf(const Component& c) {
-  const auto& src = c.gameObject()->source();
-  if (!src || !src->contains("components") || !(*src)["components"].is_array()) return nullptr;
-  int nth = 0;
-  for (const auto& other : c.gameObject()->components()) {
-    if (other.get() == &c) break;
-    if (other->type() == c.type()) ++nth;
-  }
-  for (const auto& entry : (*src)["components"]) {
-    if (entry.is_object() && entry.value("type", std::string()) == c.typeName() && nth-- == 0) return &entry;
-  }
-  return nullptr;
-}
-
 void Descendants(GameObject* o, std::vector<GameObject*>& out) {
   out.push_back(o);
   for (size_t i = 0; i < o->childCount(); ++i) {
@@ -231,7 +216,7 @@ class Checker {
     for (Component* c : engine_.allComponents()) {
       auto* joint = dynamic_cast<Joint2D*>(c);
       if (!joint || joint->connectedBody()) continue;
-      const Json* data = DataOf(*joint);
+      const Json* data = ComponentSourceData(*joint);
       if (!data) continue;
       auto it = data->find("connectedBody");
       if (it == data->end() || !it->is_string() || it->get<std::string>().empty()) continue;
