@@ -55,18 +55,19 @@ def world5():
         flower("Flower2", -0.85, -0.7),
         flower("Flower3", -0.5, -1.8),
         platform("Ground", -0.1, -4.05, width=2.6),
-        girl(-0.1, -3.4),
+        wall("Stop", 1.15, -3.55, height=1.2),
+        girl(0.4, -3.4),
     ], dict(wind=3.0, door=4))
 
     # 2 (the Girl on a pendulum): the Girl swings on her rope under the Boy; drop him as she
     # comes to the end of her swing below him.
     L["Level_5_2"] = ([
-        hook("HookBoy", -1.3, 4.2),
-        rope("RopeBoy", "HookBoy", "BlobBoy", -1.3, 4.2),
-        boy(-1.3, 2.3),
-        flower("Flower1", -1.3, 1.3),
-        flower("Flower2", -1.3, 0.4),
-        flower("Flower3", -1.3, -0.5),
+        hook("HookBoy", -1.3, 4.4),
+        rope("RopeBoy", "HookBoy", "BlobBoy", -1.3, 4.4),
+        boy(-1.3, 2.7),
+        flower("Flower1", -1.3, 1.5),
+        flower("Flower2", -1.3, 0.85),
+        flower("Flower3", -1.3, 0.2),
         hook("HookGirl", 0.7, 0.5),
         rope("RopeGirl", "HookGirl", "BlobGirl", 0.7, 0.5),
         girl(-1.3, -1.0),
@@ -97,9 +98,9 @@ def world5():
         boy(1.3, 1.4),
         flower("Flower1", 0, 0.65),
         flower("Flower2", -1.35, -0.3),
-        *portals(-1.35, -1.3, 1.7, 2.6),
-        flower("Flower3", 1.7, 1.4),
-        super_flower("Super", 2.25, -2.6),
+        *portals(-1.35, -1.3, 2.0, 3.2),
+        flower("Flower3", 1.2, 0.2),
+        super_flower("Super", 0.0, -0.9),
         hook("HookGirl", 0.9, -0.6),
         rope("RopeGirl", "HookGirl", "BlobGirl", 0.9, -0.6),
         girl(2.3, -1.9),
@@ -134,10 +135,10 @@ def world5():
         flower("Flower2", -1.9, -0.6),
         flower("Flower3", -1.4, -2.0),
         wall("WallL", -2.75, -1.0, height=7.0),
-        platform("Ledge", -1.5, -4.0, width=2.0),
-        girl(-1.6, -3.35),
+        platform("Ledge", -1.7, -4.0, width=2.0),
+        girl(-2.0, -3.35),
         spikes("SpikesR", 1.4, -4.6, width=2.6),
-    ], dict(wind=1.2))
+    ], dict(wind=-1.2))
 
     # 7 (the platform in the wind): the Girl rides a platform along the bottom; the wind drifts
     # the falling Boy to the right, so drop him before she is under him.
@@ -152,7 +153,7 @@ def world5():
         mover("Carrier", -1.9, -3.9, ["WayRight"], 1.2, 0.6),
         girl(-1.9, -3.3),
         spikes("SpikesFloor", 0, -4.75, width=5.4),
-    ], dict(wind=2.0))
+    ], dict(wind=1.1))
 
     # 8 (rain and wind, a portal): in the storm the Boy falls into the portal; he comes out high
     # on the left and the wind leans his fall onto the platform that carries the Girl.
@@ -171,7 +172,7 @@ def world5():
         girl(-1.9, -3.3),
         wall("WallR", 2.2, -3.6, height=1.6),
         spikes("SpikesFloor", 0, -4.75, width=5.4),
-    ], dict(rain=True, wind=1.5))
+    ], dict(rain=True, wind=1.0))
 
     # 9 (two swings meet): the Girl swings on her rope at the right; let go of the Boy's swing so
     # his flight meets her in the air.
@@ -184,7 +185,7 @@ def world5():
         flower("Flower3", 1.1, 0.0),
         hook("HookGirl", 1.6, 1.0),
         rope("RopeGirl", "HookGirl", "BlobGirl", 1.6, 1.0),
-        girl(2.4, -0.7),
+        girl(1.6, -0.9),
         spikes("SpikesFloor", 0, -4.75, width=5.4),
     ], {})
 
@@ -199,7 +200,8 @@ def world5():
         flower("Flower3", 2.0, -1.3),
         platform("Ledge", 1.9, -3.9, width=1.4),
         wall("Stop", 2.6, -3.3, height=1.6),
-        girl(1.9, -3.25),
+        wall("Lip", 1.3, -3.6, height=0.45),
+        girl(2.05, -3.25),
         spikes("SpikesPit", -0.8, -4.6, width=3.8),
     ], dict(wind=-1.0))
 
@@ -210,33 +212,29 @@ def world5():
         rope("Rope", "Hook1", "BlobBoy", 0, 3.6),
         boy(-1.3, 1.4),
         flower("Flower1", 0, 0.65),
-        flower("Flower2", 1.3, -0.3),
-        spike_ball("BallL", 0.2, -1.2),
-        spike_ball("BallR", 2.4, -1.2),
-        *portals(1.35, -1.5, -1.9, 1.2),
+        flower("Flower2", 1.3, 0.45),
+        spike_ball("BallL", 0.25, -0.6),
+        spike_ball("BallR", 2.35, -0.6),
+        *portals(1.32, -0.5, -1.9, 1.2),
         flower("Flower3", -1.9, -0.4),
         platform("Ledge", -1.9, -4.0, width=1.4),
         girl(-1.9, -3.35),
         spikes("SpikesFloor", 0.8, -4.75, width=3.8),
     ], {})
 
-    # 12 (three ropes, one order): the Boy hangs on three ropes; only the right order lets him
-    # swing across to the Girl on the left ledge.
+    # 12 (the Girl through the portal): this time the Boy waits below among the spikes, and the
+    # Girl swings on her rope; let her go into the portal, and she comes out above him.
     L["Level_5_12"] = ([
-        hook("HookL", -2.0, 3.9),
-        hook("HookM", 0.0, 4.2),
-        hook("HookR", 2.0, 3.9),
-        rope("RopeL", "HookL", "BlobBoy", -2.0, 3.9),
-        rope("RopeM", "HookM", "BlobBoy", 0.0, 4.2),
-        rope("RopeR", "HookR", "BlobBoy", 2.0, 3.9),
-        boy(0.0, 1.9),
-        flower("Flower1", -1.0, 1.3),
-        flower("Flower2", -2.0, 0.2),
-        flower("Flower3", -1.9, -1.6),
-        wall("WallL", -2.75, -1.0, height=7.0),
-        platform("Ledge", -1.8, -4.0, width=1.6),
-        girl(-1.9, -3.35),
-        spikes("SpikesR", 0.9, -4.6, width=3.6),
+        hook("HookGirl", -0.4, 3.9),
+        rope("RopeGirl", "HookGirl", "BlobGirl", -0.4, 3.9),
+        girl(1.0, 1.9),
+        flower("Flower1", -0.4, 1.0),
+        flower("Flower2", -1.8, 0.5),
+        *portals(-1.8, -0.8, 1.6, 1.0),
+        flower("Flower3", 1.6, -0.6),
+        platform("Ledge", 1.6, -4.0, width=1.4),
+        boy(1.6, -3.35),
+        spikes("SpikesFloor", -0.9, -4.75, width=3.6),
     ], {})
 
     # 13 (the slalom in the wind): the wind swings the hanging Boy to and fro; only a drop from
@@ -248,9 +246,9 @@ def world5():
         flower("Flower1", -0.7, 1.0),
         flower("Flower2", -0.2, -0.6),
         flower("Flower3", 0.4, -2.0),
-        spike_ball("BallA", -1.5, -0.4),
-        spike_ball("BallB", 1.0, -0.8),
-        spike_ball("BallC", -0.6, -2.4),
+        spike_ball("BallA", -1.9, -0.5),
+        spike_ball("BallB", 1.2, -0.9),
+        spike_ball("BallC", -0.9, -2.6),
         platform("Ledge", 0.9, -4.0, width=1.6),
         wall("Stop", 1.8, -3.4, height=1.6),
         girl(0.9, -3.35),
