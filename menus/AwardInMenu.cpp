@@ -23,8 +23,11 @@ void AwardInMenu::Reflect(TypeBuilder<AwardInMenu>& t) {
 void AwardInMenu::Awake() { numberOfLevel = NumberFromName(go().name()).value_or(0); }
 
 void AwardInMenu::OnEnable() {
+  // Rows are enabled once while the scene is built, before the manager exists; the menu fills
+  // them again each time it is shown.
   SocialManager* social = SocialManager::instance.get();
-  const AchievementEntry* entry = social ? social->getAchievementByNumber(numberOfLevel) : nullptr;
+  if (!social) return;
+  const AchievementEntry* entry = social->getAchievementByNumber(numberOfLevel);
   if (!entry) {
     // The table must cover every row; a row without an award shows nothing rather than a stranger's.
     LogError("AWARDS", Cat("row \"", go().name(), "\" has no award ", numberOfLevel, " in the table"));

@@ -53,7 +53,10 @@ Routine AwardGUI::ShowWhenFree(std::string name, std::string description, std::s
     const std::string font = AwardFont();
     if (Text* t = awardName.get()) t->SetFont(font);
     if (Text* t = awardDescription.get()) t->SetFont(font);
-    if (!Showing()) break;
+    // The panel also counts as taken while it fades out: a new award set on it then would keep
+    // the panel in its shown state without starting it again, and it would never close.
+    const GameObject* panel = award.get();
+    if (!Showing() && !(panel && panel->activeSelf())) break;
     // Real time: awards opened while the game is frozen still come one after another.
     co_await WaitForSecondsRealtime(kQueueCheckSeconds);
   }
