@@ -2,6 +2,7 @@
 // badge; the awards list with open and locked rows; the badge going off when the list opens;
 // award texts in a font that has their language's glyphs.
 #include "localisation/LocalisationManager.h"
+#include "platform/input/Input.h"
 #include "platform/storage/PrefStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -87,12 +88,19 @@ TEST_F(AwardsMenuTest, OpeningTheListTurnsTheBadgeOffAndShowsEachAwardOpenOrLock
   EXPECT_TRUE(menus().mainMenu->onScene);
 }
 
-TEST_F(AwardsMenuTest, TheBadgeGoesOffWhenTheListOpensEvenWithNothingOpen) {
+TEST_F(AwardsMenuTest, TheBadgeGoesOffWhenTheListOpensEvenWithNothingOpenAndEscClosesIt) {
   Start([] { Prefs::SetInt("newItem", 1); });
   ASSERT_TRUE(Click("Canvas/MainMenu/Awards"));
   Run(0.2);
   EXPECT_FALSE(BadgeOn());
   EXPECT_EQ(Prefs::GetInt("newItem"), 0);
+  Input::FeedKey("Escape", true);
+  engine().Tick();
+  Input::FeedKey("Escape", false);
+  Run(0.5);
+  EXPECT_FALSE(menus().awadsMenu->onScene);
+  EXPECT_FALSE(menus().quitMenu->onScene) << "Esc closes the list, not the game";
+  EXPECT_TRUE(menus().mainMenu->onScene);
 }
 
 struct FontCase {
