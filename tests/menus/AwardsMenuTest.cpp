@@ -2,6 +2,7 @@
 // badge; the awards list with open and locked rows; the badge going off when the list opens;
 // award texts in a font that has their language's glyphs.
 #include "localisation/LocalisationManager.h"
+#include "platform/anim/Animator.h"
 #include "platform/input/Input.h"
 #include "platform/storage/PrefStore.h"
 #include "platform/ui/Button.h"
@@ -82,6 +83,12 @@ TEST_F(AwardsMenuTest, OpeningTheListTurnsTheBadgeOffAndShowsEachAwardOpenOrLock
     EXPECT_FALSE(Object(Row(i, "Description")).GetComponent<Text>()->text.empty());
   }
   EXPECT_EQ(Object(Row(1, "Name")).GetComponent<Text>()->text, "Follower");
+  // An open badge bounces when tapped; a locked one takes no tap.
+  Click(Row(1, "Icon"));
+  Click(Row(2, "Icon"));
+  Run(0.05);
+  EXPECT_EQ(Object(Row(1, "Icon")).GetComponent<Animator>()->currentState(), "pop");
+  EXPECT_EQ(Object(Row(2, "Icon")).GetComponent<Animator>()->currentState(), "idle");
   ASSERT_TRUE(Click("Canvas/AwardsMenu/Panel/Close"));
   Run(0.5);
   EXPECT_FALSE(menus().awadsMenu->onScene);
