@@ -64,9 +64,7 @@ void SocialManager::Start() {
 Routine SocialManager::SignIn() {
   co_await WaitForSeconds(kSignInDelaySeconds);
   LogLine("Trying to autentificate");
-  Ref<SocialManager> self(this);
-  Platform().Authenticate([self](bool signedIn) {
-    (void)self;
+  Platform().Authenticate([](bool signedIn) {
     LogLine(std::string("OnProcessAuthentication: ") + (signedIn ? "True" : "False"));
   });
 }
@@ -193,11 +191,12 @@ void SocialManager::ReportScore(long long score, const std::string& ID_board) {
   GameService& platform = Platform();
   const std::string board = ID_board.empty() ? bestScore_android : ID_board;
   if (isLocal || !platform.IsAuthenticated() || board.empty()) {
-    LogLine(Cat("Score ", score, " failed"));
+    LogLine(Cat("Score ", score, " report failed"));
     return;
   }
-  platform.ReportScore(score, board);
-  LogLine(Cat("Score ", score, " successful"));
+  platform.ReportScore(score, board, [score](bool taken) {
+    LogLine(Cat("Score ", score, " report ", taken ? "successful" : "failed"));
+  });
 }
 
 }  // namespace hs

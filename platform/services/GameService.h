@@ -25,7 +25,8 @@ class GameService {
   /// The signed-in player's achievements; `done` runs on the main thread (an empty list on failure).
   virtual void LoadAchievements(std::function<void(std::vector<PlatformAchievement>)> done) = 0;
   virtual void ReportProgress(const std::string& achievementId, double percent) = 0;
-  virtual void ReportScore(long long score, const std::string& leaderboardId) = 0;
+  /// A score to a leaderboard; `done` learns whether the platform took it (main thread).
+  virtual void ReportScore(long long score, const std::string& leaderboardId, std::function<void(bool)> done) = 0;
   virtual void ShowAchievements() = 0;
   virtual void ShowLeaderboard() = 0;
 };
@@ -37,7 +38,7 @@ class NullGameService final : public GameService {
   bool IsAuthenticated() const override { return false; }
   void LoadAchievements(std::function<void(std::vector<PlatformAchievement>)> done) override;
   void ReportProgress(const std::string& achievementId, double percent) override;
-  void ReportScore(long long score, const std::string& leaderboardId) override;
+  void ReportScore(long long score, const std::string& leaderboardId, std::function<void(bool)> done) override;
   void ShowAchievements() override;
   void ShowLeaderboard() override;
 };

@@ -1,20 +1,20 @@
 // The win menu on the real main scene with the ad fake: the reveal of stars and super flower, the
 // extra star for a watched video, what a win records and reports and in which order, the review
 // request, and where its buttons and keys lead.
+#include "core/GameManager.h"
 #include "core/Progress.h"
+#include "level/Universe.h"
 #include "menus/SwipeMenu.h"
 #include "menus/WinMenu.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Time.h"
 #include "platform/storage/PrefStore.h"
 #include "services/AttributionClient.h"
 #include "services/FirebaseManager.h"
-#include "platform/engine/Time.h"
-#include "level/Universe.h"
-#include "core/GameManager.h"
+#include "tests/menus/LevelMenusFixture.h"
 
 #include <ostream>
-#include "tests/menus/LevelMenusFixture.h"
 
 namespace hs::test {
 namespace {

@@ -22,6 +22,7 @@ class ScriptedGameService final : public GameService {
   bool signedIn = false;
   std::vector<PlatformAchievement> stored;
   std::vector<std::pair<std::string, double>> progress;
+  std::vector<std::pair<std::string, long long>> scores;
   int loads = 0;
 
   std::string backendName() const override { return "scripted"; }
@@ -35,7 +36,10 @@ class ScriptedGameService final : public GameService {
     if (done) done(stored);
   }
   void ReportProgress(const std::string& id, double percent) override { progress.emplace_back(id, percent); }
-  void ReportScore(long long, const std::string&) override {}
+  void ReportScore(long long score, const std::string& board, std::function<void(bool)> done) override {
+    scores.emplace_back(board, score);
+    if (done) done(signedIn);
+  }
   void ShowAchievements() override {}
   void ShowLeaderboard() override {}
 };
@@ -188,6 +192,8 @@ TEST_F(AwardTableTest, PlatformSignInFailsOnThisDesktopAndTheGameStaysAsItWas) {
   EXPECT_EQ(Prefs::GetInt("GameCenter"), 0);
   social->ReportAchievemnt("Single");
   EXPECT_FALSE(prefs.store().HasKey("Single")) << "platform mode keeps no local counters";
+  social->ReportScore(10, "board");
+  EXPECT_THAT(capture.Lines("Score "), ElementsAre("Score 10 report failed"));
   EXPECT_FALSE(capture.Lines("GAMESERVICE").empty()) << "the null service says why";
 }
 
@@ -209,6 +215,12 @@ TEST_F(AwardTableTest, APlayerSignedInBeforeIsSignedInAgainAndTheAchievementsLoa
   EXPECT_EQ(social->_achievementDict.size(), 3u);
   social->ReportAchievemnt("Single");
   EXPECT_THAT(game->progress, ElementsAre(std::pair<std::string, double>{"id.single", 100.0}));
+  social->bestScore_android = "board.best";
+  social->ReportScore(42, "");
+  social->ReportScore(7, "board.other");
+  EXPECT_THAT(game->scores, ElementsAre(std::pair<std::string, long long>{"board.best", 42},
+                                        std::pair<std::string, long long>{"board.other", 7}));
+  EXPECT_THAT(capture.Lines("Score "), ElementsAre("Score 42 report successful", "Score 7 report successful"));
 }
 
 }  // namespace
