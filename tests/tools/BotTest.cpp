@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveCase{"third star not kept", Save(1, 2, {1, 1, 1}), 1},
                       SaveCase{"level never opened, two stars lost", Save(1, 5, {1, 1, 0}), 3},
                       SaveCase{"the first level is always open", Save(1, 1, {0, 0, 0}), 0}),
-    [](const auto& info) { return std::to_string(info.index); });
+    [](const auto& param) { return std::to_string(param.index); });
 
 class KilledStoreTest : public ::testing::Test {
  protected:
