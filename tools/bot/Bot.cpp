@@ -375,7 +375,8 @@ class Bot final : public BotDriver {
   void MainMenu() {
     if (!Target()) NextRound();
     if (done_) return;
-    if (!mainMenuTourDone_ && Chance(options_.tourChance)) {
+    // The main menu comes once a round: the settings are visited more often than the tree.
+    if (!mainMenuTourDone_ && Chance(std::min(1.0, options_.tourChance * 3))) {
       mainMenuTourDone_ = true;
       settingsSteps_ = 0;
       return Act([&] { Click("Canvas/MainMenu/Settings"); }, 0.8);
