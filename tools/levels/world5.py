@@ -59,73 +59,9 @@ def world5():
         girl(0.4, -3.4),
     ], dict(wind=3.0, door=4))
 
-    # 2 (the Girl on a pendulum): the Girl swings on her rope under the Boy; drop him as she
-    # comes to the end of her swing below him.
+    # 2 (two ropes in the wind): the wind blows towards the wall on the left; cut the right rope,
+    # swing left on the other and let go, and the wind presses the fall onto the Girl's ledge.
     L["Level_5_2"] = ([
-        hook("HookBoy", -1.3, 4.4),
-        rope("RopeBoy", "HookBoy", "BlobBoy", -1.3, 4.4),
-        boy(-1.3, 2.7),
-        flower("Flower1", -1.3, 1.5),
-        flower("Flower2", -1.3, 0.85),
-        flower("Flower3", -1.3, 0.2),
-        hook("HookGirl", 0.7, 0.5),
-        rope("RopeGirl", "HookGirl", "BlobGirl", 0.7, 0.5),
-        girl(-1.3, -1.0),
-        spikes("SpikesFloor", 0, -4.75, width=5.4),
-    ], {})
-
-    # 3 (a swing in the wind): the wind stretches the flight to the right; let go while he rises
-    # and the wind carries him over the pit to the Girl behind the far wall.
-    L["Level_5_3"] = ([
-        hook("Hook1", -0.9, 3.8),
-        rope("Rope", "Hook1", "BlobBoy", -0.9, 3.8),
-        boy(0.5, 1.9),
-        flower("Flower1", -0.85, 1.0),
-        flower("Flower2", 0.9, 0.6),
-        flower("Flower3", 1.8, -1.0),
-        platform("Ledge", 1.75, -3.9, width=1.6),
-        wall("Stop", 2.6, -3.3, height=1.6),
-        girl(1.9, -3.25),
-        spikes("Pit", -0.9, -4.6, width=3.6),
-    ], dict(wind=1.5))
-
-    # 4 (portal onto the swinging Girl, super flower): drop into the portal at the left end of
-    # the swing; the Boy falls from the high exit on the right onto the Girl, who swings on her
-    # own rope below it. The super flower hangs off the way down, for a fall that meets her late.
-    L["Level_5_4"] = ([
-        hook("Hook1", 0, 3.6),
-        rope("Rope", "Hook1", "BlobBoy", 0, 3.6),
-        boy(1.3, 1.4),
-        flower("Flower1", 0, 0.65),
-        flower("Flower2", -1.35, -0.3),
-        *portals(-1.35, -1.3, 2.0, 3.2),
-        flower("Flower3", 1.2, 0.2),
-        super_flower("Super", 0.0, -0.9),
-        hook("HookGirl", 0.9, -0.6),
-        rope("RopeGirl", "HookGirl", "BlobGirl", 0.9, -0.6),
-        girl(2.3, -1.9),
-        spikes("SpikesFloor", 0, -4.75, width=5.4),
-    ], {})
-
-    # 5 (the spike ball): a spike ball sits where the plain drop would land; let go at the far
-    # end of the swing, beyond the ball, onto the Girl.
-    L["Level_5_5"] = ([
-        hook("Hook1", 0.4, 3.7),
-        rope("Rope", "Hook1", "BlobBoy", 0.4, 3.7),
-        boy(-0.9, 1.6),
-        flower("Flower1", 0.4, 0.7),
-        flower("Flower2", 1.7, 0.0),
-        flower("Flower3", 1.8, -1.3),
-        spike_ball("Ball", 0.4, -0.9),
-        spike_ball("Ball2", 0.9, -2.4),
-        platform("Ledge", 1.8, -4.0, width=1.4),
-        girl(1.8, -3.35),
-        spikes("SpikesFloor", -0.9, -4.75, width=3.6),
-    ], {})
-
-    # 6 (two ropes against the wind): the wind leans the Boy to the right; cut the right rope and
-    # he swings left on the other, then let go so the wind brings him back onto the Girl.
-    L["Level_5_6"] = ([
         hook("HookL", -1.9, 3.9),
         hook("HookR", 1.5, 3.9),
         rope("RopeL", "HookL", "BlobBoy", -1.9, 3.9),
@@ -140,9 +76,9 @@ def world5():
         spikes("SpikesR", 1.4, -4.6, width=2.6),
     ], dict(wind=-1.2))
 
-    # 7 (the platform in the wind): the Girl rides a platform along the bottom; the wind drifts
+    # 3 (the platform in the wind): the Girl rides a platform along the bottom; the wind drifts
     # the falling Boy to the right, so drop him before she is under him.
-    L["Level_5_7"] = ([
+    L["Level_5_3"] = ([
         hook("Hook1", -1.6, 3.9),
         rope("Rope", "Hook1", "BlobBoy", -1.6, 3.9),
         boy(-1.6, 1.6),
@@ -155,9 +91,27 @@ def world5():
         spikes("SpikesFloor", 0, -4.75, width=5.4),
     ], dict(wind=1.1))
 
-    # 8 (rain and wind, a portal): in the storm the Boy falls into the portal; he comes out high
+    # 4 (the timed flower in the wind, super flower): the flower on the way down lasts only a
+    # moment after the first cut, and the wind leans the swing; let go at once and fast. The super
+    # flower floats high on the right, for a flight let go late in the rise.
+    L["Level_5_4"] = ([
+        hook("Hook1", 0.6, 3.7),
+        rope("Rope", "Hook1", "BlobBoy", 0.6, 3.7),
+        boy(-0.8, 1.7),
+        flower("Flower1", 0.6, 0.8),
+        flower("Flower2", 1.5, 0.2, timer=1.8),
+        flower("Flower3", 2.0, -1.3),
+        super_flower("Super", 2.62, 0.0),
+        platform("Ledge", 1.9, -3.9, width=1.4),
+        wall("Stop", 2.6, -3.3, height=1.6),
+        wall("Lip", 1.3, -3.6, height=0.45),
+        girl(2.05, -3.25),
+        spikes("SpikesPit", -0.8, -4.6, width=3.8),
+    ], dict(wind=-1.0))
+
+    # 5 (rain and wind, a portal): in the storm the Boy falls into the portal; he comes out high
     # on the left and the wind leans his fall onto the platform that carries the Girl.
-    L["Level_5_8"] = ([
+    L["Level_5_5"] = ([
         hook("Hook1", 0.3, 3.9),
         rope("Rope", "Hook1", "BlobBoy", 0.3, 3.9),
         boy(0.3, 1.6),
@@ -174,9 +128,24 @@ def world5():
         spikes("SpikesFloor", 0, -4.75, width=5.4),
     ], dict(rain=True, wind=1.0))
 
-    # 9 (two swings meet): the Girl swings on her rope at the right; let go of the Boy's swing so
+    # 6 (a swing in the wind): the wind stretches the flight to the right; let go while he rises
+    # and the wind carries him over the pit to the Girl behind the far wall.
+    L["Level_5_6"] = ([
+        hook("Hook1", -0.9, 3.8),
+        rope("Rope", "Hook1", "BlobBoy", -0.9, 3.8),
+        boy(0.5, 1.9),
+        flower("Flower1", -0.85, 1.0),
+        flower("Flower2", 0.9, 0.6),
+        flower("Flower3", 1.8, -1.0),
+        platform("Ledge", 1.75, -3.9, width=1.6),
+        wall("Stop", 2.6, -3.3, height=1.6),
+        girl(1.9, -3.25),
+        spikes("Pit", -0.9, -4.6, width=3.6),
+    ], dict(wind=1.5))
+
+    # 7 (two swings meet): the Girl swings on her rope at the right; let go of the Boy's swing so
     # his flight meets her in the air.
-    L["Level_5_9"] = ([
+    L["Level_5_7"] = ([
         hook("Hook1", -1.2, 3.8),
         rope("Rope", "Hook1", "BlobBoy", -1.2, 3.8),
         boy(0.2, 2.0),
@@ -189,25 +158,9 @@ def world5():
         spikes("SpikesFloor", 0, -4.75, width=5.4),
     ], {})
 
-    # 10 (the timed flower in the wind): the flower on the way down lasts only a moment after the
-    # first cut, and the wind leans the swing; let go at once and fast.
-    L["Level_5_10"] = ([
-        hook("Hook1", 0.6, 3.7),
-        rope("Rope", "Hook1", "BlobBoy", 0.6, 3.7),
-        boy(-0.8, 1.7),
-        flower("Flower1", 0.6, 0.8),
-        flower("Flower2", 1.5, 0.2, timer=1.8),
-        flower("Flower3", 2.0, -1.3),
-        platform("Ledge", 1.9, -3.9, width=1.4),
-        wall("Stop", 2.6, -3.3, height=1.6),
-        wall("Lip", 1.3, -3.6, height=0.45),
-        girl(2.05, -3.25),
-        spikes("SpikesPit", -0.8, -4.6, width=3.8),
-    ], dict(wind=-1.0))
-
-    # 11 (spike balls round the portal): the portal at the foot of the swing is ringed by spike
+    # 8 (spike balls round the portal): the portal at the foot of the swing is ringed by spike
     # balls; only a drop from the right point falls between them, and the exit drops him on her.
-    L["Level_5_11"] = ([
+    L["Level_5_8"] = ([
         hook("Hook1", 0, 3.6),
         rope("Rope", "Hook1", "BlobBoy", 0, 3.6),
         boy(-1.3, 1.4),
@@ -222,24 +175,9 @@ def world5():
         spikes("SpikesFloor", 0.8, -4.75, width=3.8),
     ], {})
 
-    # 12 (the Girl through the portal): this time the Boy waits below among the spikes, and the
-    # Girl swings on her rope; let her go into the portal, and she comes out above him.
-    L["Level_5_12"] = ([
-        hook("HookGirl", -0.4, 3.9),
-        rope("RopeGirl", "HookGirl", "BlobGirl", -0.4, 3.9),
-        girl(1.0, 1.9),
-        flower("Flower1", -0.4, 1.0),
-        flower("Flower2", -1.8, 0.5),
-        *portals(-1.8, -0.8, 1.6, 1.0),
-        flower("Flower3", 1.6, -0.6),
-        platform("Ledge", 1.6, -4.0, width=1.4),
-        boy(1.6, -3.35),
-        spikes("SpikesFloor", -0.9, -4.75, width=3.6),
-    ], {})
-
-    # 13 (the slalom in the wind): the wind swings the hanging Boy to and fro; only a drop from
+    # 9 (the slalom in the wind): the wind swings the hanging Boy to and fro; only a drop from
     # the right moment slips between the spike balls on the slanting way down.
-    L["Level_5_13"] = ([
+    L["Level_5_9"] = ([
         hook("Hook1", -1.2, 4.1),
         rope("Rope", "Hook1", "BlobBoy", -1.2, 4.1),
         boy(-1.2, 1.8),
@@ -255,25 +193,72 @@ def world5():
         spikes("SpikesFloor", -1.5, -4.75, width=2.4),
     ], dict(wind=2.5))
 
-    # 14 (the portal and the platform in the wind): the Boy swings; the portal at the right end
-    # of the swing sends him high on the left, and the wind drifts his fall onto the moving Girl.
-    L["Level_5_14"] = ([
-        hook("Hook1", 0, 3.6),
-        rope("Rope", "Hook1", "BlobBoy", 0, 3.6),
-        boy(-1.3, 1.4),
-        flower("Flower1", 0, 0.65),
-        flower("Flower2", 1.3, -0.2),
-        *portals(1.3, -1.3, -2.1, 3.0),
-        flower("Flower3", -1.8, 0.2),
-        way("WayRight", 0.6, -3.9),
-        mover("Carrier", -2.0, -3.9, ["WayRight"], 1.0, 0.3),
-        girl(-2.0, -3.3),
-        spikes("SpikesFloor", 0, -4.75, width=5.4),
-    ], dict(wind=1.2))
+    # 10 (the spike ball): a spike ball sits where the plain drop would land; let go at the far
+    # end of the swing, beyond the ball, onto the Girl.
+    L["Level_5_10"] = ([
+        hook("Hook1", 0.4, 3.7),
+        rope("Rope", "Hook1", "BlobBoy", 0.4, 3.7),
+        boy(-0.9, 1.6),
+        flower("Flower1", 0.4, 0.7),
+        flower("Flower2", 1.7, 0.0),
+        flower("Flower3", 1.8, -1.3),
+        spike_ball("Ball", 0.4, -0.9),
+        spike_ball("Ball2", 0.9, -2.4),
+        platform("Ledge", 1.8, -4.0, width=1.4),
+        girl(1.8, -3.35),
+        spikes("SpikesFloor", -0.9, -4.75, width=3.6),
+    ], {})
 
-    # 15 (two ropes, a ball and a timer): the timed flower starts with the first cut; swing past
+    # 11 (the Girl on a pendulum): the Girl swings on her rope under the Boy; drop him as she
+    # comes to the end of her swing below him.
+    L["Level_5_11"] = ([
+        hook("HookBoy", -1.3, 4.4),
+        rope("RopeBoy", "HookBoy", "BlobBoy", -1.3, 4.4),
+        boy(-1.3, 2.7),
+        flower("Flower1", -1.3, 1.5),
+        flower("Flower2", -1.3, 0.85),
+        flower("Flower3", -1.3, 0.2),
+        hook("HookGirl", 0.7, 0.5),
+        rope("RopeGirl", "HookGirl", "BlobGirl", 0.7, 0.5),
+        girl(-1.3, -1.0),
+        spikes("SpikesFloor", 0, -4.75, width=5.4),
+    ], {})
+
+    # 12 (the quick flower through the portal in the wind): the timed flower beyond the portal
+    # lasts only a moment after the cut; let go while the Boy is fast, so the wind and the portal
+    # bring him to it in time.
+    L["Level_5_12"] = ([
+        hook("Hook1", -0.9, 3.8),
+        rope("Rope", "Hook1", "BlobBoy", -0.9, 3.8),
+        boy(0.5, 1.9),
+        flower("Flower1", -0.85, 1.0),
+        flower("Flower2", 0.8, 0.5),
+        *portals(1.6, -0.9, -1.9, 2.6),
+        flower("Flower3", -1.7, 0.6, timer=1.3),
+        platform("Ledge", -1.5, -4.0, width=1.6),
+        wall("Stop", -2.5, -3.4, height=1.6),
+        girl(-1.6, -3.35),
+        spikes("SpikesR", 1.2, -4.6, width=3.0),
+    ], dict(wind=-1.0))
+
+    # 13 (the Girl through the portal): this time the Boy waits below among the spikes, and the
+    # Girl swings on her rope; let her go into the portal, and she comes out above him.
+    L["Level_5_13"] = ([
+        hook("HookGirl", -0.4, 3.9),
+        rope("RopeGirl", "HookGirl", "BlobGirl", -0.4, 3.9),
+        girl(1.0, 1.9),
+        flower("Flower1", -0.4, 1.0),
+        flower("Flower2", -1.8, 0.5),
+        *portals(-1.8, -0.8, 1.6, 1.0),
+        flower("Flower3", 1.6, -0.6),
+        platform("Ledge", 1.6, -4.0, width=1.4),
+        boy(1.6, -3.35),
+        spikes("SpikesFloor", -0.9, -4.75, width=3.6),
+    ], {})
+
+    # 14 (two ropes, a ball and a timer): the timed flower starts with the first cut; swing past
     # the spike ball on the left rope and let go before the flower wilts.
-    L["Level_5_15"] = ([
+    L["Level_5_14"] = ([
         hook("HookL", -1.2, 3.8),
         hook("HookR", 1.4, 3.8),
         rope("RopeL", "HookL", "BlobBoy", -1.2, 3.8),
@@ -288,6 +273,22 @@ def world5():
         girl(-2.0, -3.3),
         spikes("SpikesR", 0.9, -4.6, width=3.6),
     ], {})
+
+    # 15 (the portal and the platform in the wind): the Boy swings; the portal at the right end
+    # of the swing sends him high on the left, and the wind drifts his fall onto the moving Girl.
+    L["Level_5_15"] = ([
+        hook("Hook1", 0, 3.6),
+        rope("Rope", "Hook1", "BlobBoy", 0, 3.6),
+        boy(-1.3, 1.4),
+        flower("Flower1", 0, 0.65),
+        flower("Flower2", 1.3, -0.2),
+        *portals(1.3, -1.3, -2.1, 3.0),
+        flower("Flower3", -1.8, 0.2),
+        way("WayRight", 0.6, -3.9),
+        mover("Carrier", -2.0, -3.9, ["WayRight"], 1.0, 0.3),
+        girl(-2.0, -3.3),
+        spikes("SpikesFloor", 0, -4.75, width=5.4),
+    ], dict(wind=1.2))
 
     # 16 (the Girl flies to him, super flower): the Boy waits in a pit of spikes; the Girl hangs
     # on two ropes. Cut one to swing her, the other to throw her down to him; the super flower
@@ -307,22 +308,22 @@ def world5():
         spikes("SpikesFloor", 0.9, -4.75, width=3.6),
     ], {})
 
-    # 17 (the quick flower through the portal in the wind): the timed flower beyond the portal
-    # lasts only a moment after the cut; let go while the Boy is fast, so the wind and the portal
-    # bring him to it in time.
+    # 17 (portal onto the swinging Girl): drop into the portal at the left end of the swing; the
+    # Boy falls from the high exit on the right onto the Girl, who swings on her own rope below;
+    # her rope may be cut too, to bring her under him.
     L["Level_5_17"] = ([
-        hook("Hook1", -0.9, 3.8),
-        rope("Rope", "Hook1", "BlobBoy", -0.9, 3.8),
-        boy(0.5, 1.9),
-        flower("Flower1", -0.85, 1.0),
-        flower("Flower2", 0.8, 0.5),
-        *portals(1.6, -0.9, -1.9, 2.6),
-        flower("Flower3", -1.7, 0.6, timer=1.3),
-        platform("Ledge", -1.5, -4.0, width=1.6),
-        wall("Stop", -2.5, -3.4, height=1.6),
-        girl(-1.6, -3.35),
-        spikes("SpikesR", 1.2, -4.6, width=3.0),
-    ], dict(wind=-1.0))
+        hook("Hook1", 0, 3.6),
+        rope("Rope", "Hook1", "BlobBoy", 0, 3.6),
+        boy(1.3, 1.4),
+        flower("Flower1", 0, 0.65),
+        flower("Flower2", -1.35, -0.3),
+        *portals(-1.35, -1.3, 2.0, 3.2),
+        flower("Flower3", 1.2, 0.2),
+        hook("HookGirl", 0.9, -0.6),
+        rope("RopeGirl", "HookGirl", "BlobGirl", 0.9, -0.6),
+        girl(2.3, -1.9),
+        spikes("SpikesFloor", 0, -4.75, width=5.4),
+    ], {})
 
     # 18 (everything, super flower): two ropes in the wind, a spike ball, a portal and the moving
     # Girl; cut the right rope, swing round the ball and drop into the portal; the super flower
