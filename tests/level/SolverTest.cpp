@@ -78,7 +78,7 @@ TEST_P(LevelSolverSettles, AtTheFirstCompleteWin) {
   ASSERT_TRUE(facts.loaded) << facts.error;
   ASSERT_EQ(facts.ropes.size(), 5u);
   SearchOptions o;
-  o.horizon = 2.0;
+  o.horizon = 1.0;
   o.maxCuts = 3;
   o.jobs = GetParam().jobs;
   o.stopSlack = 0.0;
@@ -88,8 +88,8 @@ TEST_P(LevelSolverSettles, AtTheFirstCompleteWin) {
   EXPECT_TRUE(quick.verified);
   EXPECT_TRUE(quick.stoppedEarly);
   EXPECT_FALSE(quick.truncated);
-  // The same search with a second of slack goes on through the first cuts of that second.
-  o.stopSlack = 1.0;
+  // The same search with half a second of slack goes on through the first cuts of that time.
+  o.stopSlack = 0.5;
   const Solution slack = Solve(sim, "LevelManyRopes", o);
   ASSERT_TRUE(slack.complete);
   EXPECT_LT(quick.simulations * 4, slack.simulations);

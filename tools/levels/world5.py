@@ -122,7 +122,7 @@ def world5():
         platform("Shelf", 0.6, -1.6, width=1.2),
         spikes("ShelfSpikes", 0.6, -1.33, width=1.2),
         way("WayRight", 1.2, -3.9),
-        mover("Carrier", -1.9, -3.9, ["WayRight"], 0.9, 0.5),
+        mover("Carrier", -1.9, -3.9, ["WayRight"], 0.6, 0.5),
         girl(-1.9, -3.3),
         wall("WallR", 2.2, -3.6, height=1.6),
         spikes("SpikesFloor", 0, -4.75, width=5.4),
@@ -209,8 +209,8 @@ def world5():
         spikes("SpikesFloor", -0.9, -4.75, width=3.6),
     ], {})
 
-    # 11 (the Girl on a pendulum): the Girl swings on her rope under the Boy; drop him as she
-    # comes to the end of her swing below him.
+    # 11 (the Girl on a pendulum): the Girl swings on her rope under the Boy, just above a row of
+    # spikes; drop him as she comes to the end of her swing below him.
     L["Level_5_11"] = ([
         hook("HookBoy", -1.3, 4.4),
         rope("RopeBoy", "HookBoy", "BlobBoy", -1.3, 4.4),
@@ -221,6 +221,7 @@ def world5():
         hook("HookGirl", 0.7, 0.5),
         rope("RopeGirl", "HookGirl", "BlobGirl", 0.7, 0.5),
         girl(-1.3, -1.0),
+        spikes("SpikesLow", 0.6, -2.72, width=4.6),
         spikes("SpikesFloor", 0, -4.75, width=5.4),
     ], {})
 
@@ -267,28 +268,30 @@ def world5():
         flower("Flower1", -1.15, 0.85),
         flower("Flower2", -2.15, 0.0, timer=2.6),
         flower("Flower3", -2.1, -1.7),
-        spike_ball("Ball", -0.6, -1.2),
+        spike_ball("Ball", -0.3, -1.5),
         wall("WallL", -2.75, -1.0, height=7.0),
         platform("Ledge", -1.9, -3.95, width=1.5),
         girl(-2.0, -3.3),
         spikes("SpikesR", 0.9, -4.6, width=3.6),
     ], {})
 
-    # 15 (the portal and the platform in the wind): the Boy swings; the portal at the right end
-    # of the swing sends him high on the left, and the wind drifts his fall onto the moving Girl.
+    # 15 (the portal and the platform in the wind): the Boy swings; a shelf of spikes keeps him
+    # from dropping straight onto the Girl, but the portal at the right end of the swing sends him
+    # high on the left, and the wind drifts his fall onto her moving platform.
     L["Level_5_15"] = ([
         hook("Hook1", 0, 3.6),
         rope("Rope", "Hook1", "BlobBoy", 0, 3.6),
         boy(-1.3, 1.4),
         flower("Flower1", 0, 0.65),
-        flower("Flower2", 1.3, -0.2),
-        *portals(1.3, -1.3, -2.1, 3.0),
-        flower("Flower3", -1.8, 0.2),
-        way("WayRight", 0.6, -3.9),
-        mover("Carrier", -2.0, -3.9, ["WayRight"], 1.0, 0.3),
-        girl(-2.0, -3.3),
+        flower("Flower2", 1.55, -0.1),
+        *portals(1.55, -1.1, -2.25, 3.0),
+        flower("Flower3", -1.95, 0.0),
+        spikes("Shelf", 0.25, -1.8, width=2.0),
+        way("WayLeft", -2.0, -3.9),
+        mover("Carrier", 0.6, -3.9, ["WayLeft"], 0.7, 0.3),
+        girl(0.6, -3.3),
         spikes("SpikesFloor", 0, -4.75, width=5.4),
-    ], dict(wind=1.2))
+    ], dict(wind=0.9))
 
     # 16 (the Girl flies to him, super flower): the Boy waits in a pit of spikes; the Girl hangs
     # on two ropes. Cut one to swing her, the other to throw her down to him; the super flower
