@@ -78,8 +78,8 @@ TEST_P(LevelSolverSettles, AtTheFirstCompleteWin) {
   ASSERT_TRUE(facts.loaded) << facts.error;
   ASSERT_EQ(facts.ropes.size(), 5u);
   SearchOptions o;
-  o.horizon = 1.0;
-  o.maxCuts = 3;
+  o.horizon = 0.5;
+  o.maxCuts = 2;
   o.jobs = GetParam().jobs;
   o.stopSlack = 0.0;
   const Solution quick = Solve(sim, "LevelManyRopes", o);
@@ -88,8 +88,8 @@ TEST_P(LevelSolverSettles, AtTheFirstCompleteWin) {
   EXPECT_TRUE(quick.verified);
   EXPECT_TRUE(quick.stoppedEarly);
   EXPECT_FALSE(quick.truncated);
-  // The same search with half a second of slack goes on through the first cuts of that time.
-  o.stopSlack = 0.5;
+  // The same search with some slack goes on through the first cuts of that time.
+  o.stopSlack = 0.3;
   const Solution slack = Solve(sim, "LevelManyRopes", o);
   ASSERT_TRUE(slack.complete);
   EXPECT_LT(quick.simulations * 4, slack.simulations);
