@@ -143,8 +143,8 @@ def world5():
         spikes("Pit", -0.9, -4.6, width=3.6),
     ], dict(wind=1.5))
 
-    # 7 (two swings meet): the Girl swings on her rope at the right; let go of the Boy's swing so
-    # his flight meets her in the air.
+    # 7 (the hanging Girl): the Girl hangs on her own rope at the right over the spikes; let go of
+    # the Boy's swing so his flight meets her in the air (her rope is better left alone).
     L["Level_5_7"] = ([
         hook("Hook1", -1.2, 3.8),
         rope("Rope", "Hook1", "BlobBoy", -1.2, 3.8),
@@ -209,8 +209,8 @@ def world5():
         spikes("SpikesFloor", -0.9, -4.75, width=3.6),
     ], {})
 
-    # 11 (the Girl on a pendulum): the Girl swings on her rope under the Boy, just above a row of
-    # spikes; drop him as she comes to the end of her swing below him.
+    # 11 (the Girl on a pendulum): the Girl swings on her rope under the Boy; drop him as she
+    # comes to the end of her swing below him.
     L["Level_5_11"] = ([
         hook("HookBoy", -1.3, 4.4),
         rope("RopeBoy", "HookBoy", "BlobBoy", -1.3, 4.4),
@@ -221,7 +221,6 @@ def world5():
         hook("HookGirl", 0.7, 0.5),
         rope("RopeGirl", "HookGirl", "BlobGirl", 0.7, 0.5),
         girl(-1.3, -1.0),
-        spikes("SpikesLow", 0.6, -2.72, width=4.6),
         spikes("SpikesFloor", 0, -4.75, width=5.4),
     ], {})
 
