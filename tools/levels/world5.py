@@ -101,7 +101,7 @@ def world5():
         flower("Flower1", 0.6, 0.8),
         flower("Flower2", 1.5, 0.2, timer=1.8),
         flower("Flower3", 2.0, -1.3),
-        super_flower("Super", 2.62, 0.0),
+        super_flower("Super", 2.25, -0.1),
         platform("Ledge", 1.9, -3.9, width=1.4),
         wall("Stop", 2.6, -3.3, height=1.6),
         wall("Lip", 1.3, -3.6, height=0.45),
