@@ -1,4 +1,4 @@
-// The star door of world 2's first level on the real main scene: closed below the game manager's
+// The star doors on the real main scene (world 2's first level, and the last world's): closed below the game manager's
 // number (the count "have/need" on it, its button to the second note, the level's play hidden),
 // open from that number on, and decided once when the level starts.
 #include "core/Progress.h"
@@ -120,7 +120,9 @@ TEST_P(LastStarDoor, OpensAtItsNumberOfStarsFromEveryWorld) {
   EXPECT_EQ(game.Shown("Door/Gate"), !c.open);
   EXPECT_EQ(game.Shown("Door/NextLevel"), c.open);
   EXPECT_EQ(game.Shown("BlobBoy"), c.open);
-  if (!c.open) EXPECT_EQ(Label(), std::to_string(need - c.belowNeed) + "/" + std::to_string(need));
+  if (!c.open) {
+    EXPECT_EQ(Label(), std::to_string(need - c.belowNeed) + "/" + std::to_string(need));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stars, LastStarDoor,
