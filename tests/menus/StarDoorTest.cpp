@@ -1,6 +1,6 @@
-// The star doors on the real main scene (world 2's first level, and the last world's): closed below the game manager's
-// number (the count "have/need" on it, its button to the second note, the level's play hidden),
-// open from that number on, and decided once when the level starts.
+// The star doors on the real main scene (world 2's first level, and the last world's): closed
+// below the game manager's number (the count "have/need" on it, its button to the second note,
+// the level's play hidden), open from that number on, and decided once when the level starts.
 #include "core/Progress.h"
 #include "level/Door.h"
 #include "platform/ui/Text.h"
