@@ -49,6 +49,7 @@ class PlatformServices final : public EngineSystem {
   void SetAnalytics(std::unique_ptr<AnalyticsService> analytics);
   void SetRemoteConfig(std::unique_ptr<RemoteConfigService> config);
   void SetAttribution(std::unique_ptr<AttributionService> attribution);
+  void SetNotifications(std::unique_ptr<LocalNotifications> notifications);
   /// Replaces the HTTP client; only before anything is built on the old one (tests).
   void SetHttp(std::unique_ptr<HttpClient> http);
 
