@@ -72,9 +72,22 @@ void CrossPromo::OnEnable() {
   if (GameFlowInfo* flow = GameFlowInfo::Current(); flow && crossPromo) {
     const bool tutorial = flow->FlowStage() == 1 && flow->FlowLevel() <= 7;
     crossPromo->SetActive(!tutorial);
-    if (!tutorial) EventLog::Emit("promo", {{"widget", "CrossPromo"}, {"game", e.name}, {"state", "shown"}});
   }
 }
+
+// A panel is enabled once while the scene is built and hidden again before any frame; only a
+// frame with the widget on screen counts as a showing.
+void CrossPromo::Update() {
+  const bool visible = crossPromo && crossPromo->activeInHierarchy() && shownIndex_ >= 0;
+  if (visible && !reported_) {
+    EventLog::Emit("promo", {{"widget", "CrossPromo"},
+                             {"game", games[static_cast<size_t>(shownIndex_)].name},
+                             {"state", "shown"}});
+  }
+  reported_ = visible;
+}
+
+void CrossPromo::OnDisable() { reported_ = false; }
 
 std::string CrossPromo::StoreLink() const { return PromoStoreLink(link, "cross_promo", currentGameName, "win_menu"); }
 

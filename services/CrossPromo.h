@@ -63,6 +63,9 @@ class CrossPromo final : public Component {
 
   void Awake() override;
   void OnEnable() override;
+  /// Reports the showing once the widget is really on screen.
+  void Update() override;
+  void OnDisable() override;
 
   /// Opens the shown game's store page.
   void BT_Click();
@@ -75,6 +78,7 @@ class CrossPromo final : public Component {
 
  private:
   int shownIndex_ = -1;
+  bool reported_ = false;
 };
 
 }  // namespace hs
