@@ -116,7 +116,26 @@ class LibnotifyPoster final : public NotificationPoster {
   std::thread worker_;
 };
 
+class SilentPoster final : public NotificationPoster {
+ public:
+  void Post(const LocalNotification&, std::function<void(bool, const std::string&)> done) override {
+    answers_.push_back(std::move(done));
+  }
+  void Poll() override {
+    auto due = std::move(answers_);
+    answers_.clear();
+    for (auto& a : due) {
+      if (a) a(true, {});
+    }
+  }
+
+ private:
+  std::vector<std::function<void(bool, const std::string&)>> answers_;
+};
+
 }  // namespace
+
+std::unique_ptr<NotificationPoster> CreateSilentPoster() { return std::make_unique<SilentPoster>(); }
 
 std::unique_ptr<NotificationPoster> CreateLibnotifyPoster(const std::string& appName) {
   return std::make_unique<LibnotifyPoster>(appName);

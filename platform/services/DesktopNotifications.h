@@ -26,6 +26,9 @@ class NotificationPoster {
 
 /// The desktop's notification service through libnotify, on a worker thread.
 std::unique_ptr<NotificationPoster> CreateLibnotifyPoster(const std::string& appName);
+/// Shows nothing and reports every reminder as shown: a run without a window (tests, bots)
+/// never puts notifications on the desktop it runs on; due reminders reach the event log only.
+std::unique_ptr<NotificationPoster> CreateSilentPoster();
 
 class DesktopNotifications final : public LocalNotifications {
  public:
