@@ -3,6 +3,7 @@
 #include "platform/engine/Registry.h"
 #include "services/AdsManager.h"
 #include "services/AttributionClient.h"
+#include "services/AwardGUI.h"
 #include "services/CrossPromo.h"
 #include "services/CrossPromo_BootUp.h"
 #include "services/CrossPromo_Icon.h"
@@ -11,6 +12,7 @@
 #include "services/LinksManager.h"
 #include "services/LocalNotificationManager.h"
 #include "services/ReadJson.h"
+#include "services/SocialManager.h"
 
 namespace hs {
 
@@ -27,6 +29,20 @@ void RegisterServiceComponents() {
   Registry().Register<AttributionClient>("AttributionClient");
   Registry().Register<LinksManager>("LinksManager");
   Registry().Register<ReadJson>("ReadJson");
+  RegisterStruct<AchievementEntry>([](StructBuilder<AchievementEntry>& b) {
+    b.Field("Name", &AchievementEntry::Name);
+    b.Field("localImage", &AchievementEntry::localImage);
+    b.Field("localName", &AchievementEntry::localName);
+    b.Field("localDescription", &AchievementEntry::localDescription);
+    b.Field("localised_Name", &AchievementEntry::localised_Name);
+    b.Field("localised_Description", &AchievementEntry::localised_Description);
+    b.Field("ID_ios", &AchievementEntry::ID_ios);
+    b.Field("ID_android", &AchievementEntry::ID_android);
+    b.Field("ID_amazon", &AchievementEntry::ID_amazon);
+    b.Field("countOfSteps", &AchievementEntry::countOfSteps, 1, 1000000);
+  });
+  Registry().Register<SocialManager>("SocialManager");
+  Registry().Register<AwardGUI>("AwardGUI");
   RegisterEnum<CrossPromoType>({{"count", 0}, {"time", 1}});
   RegisterEnum<PromoOrientation>({{"Landscape", 0}, {"Portrait", 1}});
   RegisterStruct<GamesEntry>([](StructBuilder<GamesEntry>& b) {

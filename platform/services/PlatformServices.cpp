@@ -159,6 +159,7 @@ void PlatformServices::SetAnalytics(std::unique_ptr<AnalyticsService> a) { analy
 void PlatformServices::SetRemoteConfig(std::unique_ptr<RemoteConfigService> c) { remoteConfig_ = std::move(c); }
 void PlatformServices::SetAttribution(std::unique_ptr<AttributionService> a) { attribution_ = std::move(a); }
 
+void PlatformServices::SetGameService(std::unique_ptr<GameService> service) { gameService_ = std::move(service); }
 void PlatformServices::SetNotifications(std::unique_ptr<LocalNotifications> n) { notifications_ = std::move(n); }
 
 void PlatformServices::SetHttp(std::unique_ptr<HttpClient> http) { http_ = std::move(http); }
