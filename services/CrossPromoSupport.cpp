@@ -2,6 +2,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/ProcessState.h"
 #include "platform/engine/Settings.h"
 #include "platform/net/HttpClient.h"
 #include "platform/render/RuntimeArt.h"
@@ -73,6 +74,8 @@ void FetchPromoDocument(Engine& engine, const std::string& logPrefix,
   if (request.url.empty()) {
     // No address: the widgets stay hidden. Said once a run, not at every enabling.
     static bool said = false;
+    static const bool reset = ResetWhenEnginesEnd([] { said = false; });
+    (void)reset;
     if (!said) LogLine(logPrefix + "no cross-promotion address is set; nothing is fetched");
     said = true;
     if (done) done(nullptr);

@@ -7,6 +7,7 @@
 #include "platform/services/DesktopNotifications.h"
 #include "platform/services/FakeLocalNotifications.h"
 #include "services/LocalNotificationManager.h"
+#include "tests/menus/DialogGame.h"
 #include "tests/services/ServicesFixture.h"
 
 #include <cstdlib>
@@ -213,6 +214,44 @@ TEST_F(DesktopNotificationsTest, LibnotifyWithoutABusSaysSoOnce) {
   int lines = 0;
   for (const auto& l : Lines()) lines += l.rfind("NOTIFY:", 0) == 0 ? 1 : 0;
   EXPECT_EQ(lines, 1);
+}
+
+}  // namespace
+}  // namespace hs::test
+
+namespace hs::test {
+namespace {
+
+// The whole game, headless: leaving it schedules the main scene's table, a day later the first
+// reminder is due and reaches the event log (a headless run shows nothing on the desktop), and
+// coming back cancels the rest.
+TEST(ReminderGame, MinimisedForADayPostsTheFirstReminder) {
+  ScopedPrefs prefs;
+  FlowCapture capture;
+  const DateTime t0 = DateTime::FromLocal(2026, 4, 1, 9, 0, 0);
+  DateTime::FakeNowForTesting(t0);
+  {
+    DialogGame game;
+    game.StartUpWithoutConsentDialog();
+    EXPECT_EQ(PlatformServices::Of(game.engine()).notifications().backendName(), "desktop");
+    game.engine().SetApplicationPaused(true);
+    game.engine().RunFrames(2);
+    DateTime::FakeNowForTesting(t0.AddSeconds(86400 - 1));
+    game.engine().RunFrames(2);
+    DateTime::FakeNowForTesting(t0.AddSeconds(86400));
+    game.engine().RunFrames(2);
+    game.engine().SetApplicationPaused(false);
+    DateTime::FakeNowForTesting(t0.AddSeconds(86400 * 8));
+    game.engine().RunFrames(2);
+  }
+  DateTime::FakeNowForTesting(std::nullopt);
+  std::vector<std::string> seen;
+  for (const auto& e : capture.recorder().OfKind("reminder")) {
+    seen.push_back(e.value("state", "") + (e.contains("title") ? " " + e["title"].get<std::string>() : ""));
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"cancelled", "scheduled The ropes are waiting",
+                                            "scheduled A flower is wilting", "scheduled New hearts to match",
+                                            "posted The ropes are waiting", "cancelled"}));
 }
 
 }  // namespace
