@@ -121,7 +121,14 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
       ImGui_ImplSDL2_InitForSDLRenderer(SDL_RenderGetWindow(r));
       draw_ = std::make_unique<ImGuiDraw>(r);
       imgui_ = true;
-      InputSystem::SetEventHook([](const SDL_Event& e) { ImGui_ImplSDL2_ProcessEvent(&e); });
+      InputSystem::SetEventHook([this](const SDL_Event& e) {
+        ImGui_ImplSDL2_ProcessEvent(&e);
+        // Keys are taken from the events, so a press shorter than a frame still counts.
+        if (e.type == SDL_KEYDOWN) {
+          const bool ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0, shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+          pendingKeys_.push_back({e.key.keysym.scancode, ctrl, shift});
+        }
+      });
       SDL_SetWindowTitle(SDL_RenderGetWindow(r), "Heartstrings level editor");
     }
     listener_ = EventLog::AddListener([this](const nlohmann::json& e) { OnEvent(e); });
@@ -147,6 +154,8 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
   }
 
   void LateFrame(Engine& engine) override {
+    keys_ = std::move(pendingKeys_);
+    pendingKeys_.clear();
     validator_.Poll();
     solver_.Poll();
     ReadValidator();
@@ -259,14 +268,20 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
     if (mode_ != Mode::Play || !e.contains("kind") || !e["kind"].is_string()) return;
     const std::string kind = e["kind"];
     const double t = engine_->time().time - playStarted_;
-    if (kind == "collect" && e.value("flower", false)) ++flowers_;
-    if (kind == "collect" && e.contains("flower") && e["flower"].is_string()) ++flowers_;
+    // Events come from every part of the game: read each field only as what it is.
+    auto text = [&](const char* key) {
+      auto it = e.find(key);
+      return it != e.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    const auto super = e.find("super");
+    const bool superFlower = super != e.end() && super->is_boolean() && super->get<bool>();
+    if (kind == "collect" && e.contains("flower") && !superFlower) ++flowers_;
     if (kind == "win") {
       const int counted = e.contains("flowers") && e["flowers"].is_number_integer() ? e["flowers"].get<int>() : flowers_;
       outcome_ = "Won at " + Format("%.2f", t) + " s with " + std::to_string(counted) + " flower" + (counted == 1 ? "" : "s");
     } else if (kind == "lose" || kind == "pop") {
       if (outcome_.empty() || outcome_.rfind("Won", 0) != 0)
-        outcome_ = "Lost at " + Format("%.2f", t) + " s (" + e.value("reason", e.value("blob", std::string("popped"))) + ")";
+        outcome_ = "Lost at " + Format("%.2f", t) + " s (" + (text("reason").empty() ? "popped " + text("blob") : text("reason")) + ")";
     }
   }
 
@@ -507,7 +522,20 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
   }
 
   // --- edit mode: keys ---
-  bool Pressed(SDL_Scancode key) const { return ImGui::IsKeyPressed(key, true); }
+  struct KeyPress {
+    SDL_Scancode key;
+    bool ctrl, shift;
+  };
+  /// The key went down this frame (auto-repeat included) without Ctrl.
+  bool Pressed(SDL_Scancode key) const {
+    return std::any_of(keys_.begin(), keys_.end(), [&](const KeyPress& k) { return k.key == key && !k.ctrl; });
+  }
+  bool PressedWithShift(SDL_Scancode key) const {
+    return std::any_of(keys_.begin(), keys_.end(), [&](const KeyPress& k) { return k.key == key && !k.ctrl && k.shift; });
+  }
+  bool CtrlPressed(SDL_Scancode key, bool shift = false) const {
+    return std::any_of(keys_.begin(), keys_.end(), [&](const KeyPress& k) { return k.key == key && k.ctrl && k.shift == shift; });
+  }
 
   void EditKeys() {
     ImGuiIO& io = ImGui::GetIO();
@@ -516,13 +544,10 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
       return;
     }
     if (Pressed(SDL_SCANCODE_F6)) StartSolve();
-    if (io.KeyCtrl && Pressed(SDL_SCANCODE_S)) Save();
-    if (io.WantCaptureKeyboard) return;
-    if (io.KeyCtrl && Pressed(SDL_SCANCODE_Z)) {
-      if (io.KeyShift) doc_.Redo();
-      else doc_.Undo();
-    }
-    if (io.KeyCtrl && Pressed(SDL_SCANCODE_Y)) doc_.Redo();
+    if (CtrlPressed(SDL_SCANCODE_S)) Save();
+    if (io.WantTextInput) return;
+    if (CtrlPressed(SDL_SCANCODE_Z)) doc_.Undo();
+    if (CtrlPressed(SDL_SCANCODE_Z, true) || CtrlPressed(SDL_SCANCODE_Y)) doc_.Redo();
     if (Pressed(SDL_SCANCODE_ESCAPE)) {
       if (pick_ != Pick::None) pick_ = Pick::None;
       else if (!tool_id_.empty()) tool_id_.clear();
@@ -533,30 +558,34 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
       viewCentre_ = homeCentre_;
       viewSize_ = homeSize_;
     }
-    if (!Selectable(selected_) || io.KeyCtrl) return;
+    if (!Selectable(selected_)) return;
     if (Pressed(SDL_SCANCODE_DELETE) || Pressed(SDL_SCANCODE_BACKSPACE)) {
       doc_.Delete(selected_);
       selected_ = -1;
       return;
     }
-    const float step = io.KeyShift ? 0.01f : (snap_ ? grid_ : 0.05f);
-    Vec2 d{0, 0};
-    if (Pressed(SDL_SCANCODE_LEFT)) d.x -= step;
-    if (Pressed(SDL_SCANCODE_RIGHT)) d.x += step;
-    if (Pressed(SDL_SCANCODE_UP)) d.y += step;
-    if (Pressed(SDL_SCANCODE_DOWN)) d.y -= step;
-    if (d.x != 0 || d.y != 0) {
+    const float fine = 0.01f, coarse = snap_ ? grid_ : 0.05f;
+    auto nudge = [&](SDL_Scancode key, float dx, float dy) {
+      if (!Pressed(key)) return;
+      const float step = PressedWithShift(key) ? fine : coarse;
       const Vec2 p = doc_.PositionOf(selected_);
-      doc_.Move(selected_, {p.x + d.x, p.y + d.y});
-    }
-    const float turn = io.KeyShift ? 1.0f : 15.0f;
-    if (Pressed(SDL_SCANCODE_Q)) doc_.SetRotation(selected_, doc_.RotationOf(selected_) + turn);
-    if (Pressed(SDL_SCANCODE_E)) doc_.SetRotation(selected_, doc_.RotationOf(selected_) - turn);
-    if (Scalable(selected_)) {
-      const Vec2 s = doc_.ScaleOf(selected_);
+      doc_.Move(selected_, {p.x + dx * step, p.y + dy * step});
+    };
+    nudge(SDL_SCANCODE_LEFT, -1, 0);
+    nudge(SDL_SCANCODE_RIGHT, 1, 0);
+    nudge(SDL_SCANCODE_UP, 0, 1);
+    nudge(SDL_SCANCODE_DOWN, 0, -1);
+    for (const KeyPress& k : keys_) {
+      if (k.ctrl) continue;
+      const float turn = k.shift ? 1.0f : 15.0f;
+      if (k.key == SDL_SCANCODE_Q) doc_.SetRotation(selected_, doc_.RotationOf(selected_) + turn);
+      if (k.key == SDL_SCANCODE_E) doc_.SetRotation(selected_, doc_.RotationOf(selected_) - turn);
+      if (!Scalable(selected_) || (k.key != SDL_SCANCODE_RIGHTBRACKET && k.key != SDL_SCANCODE_LEFTBRACKET)) continue;
+      // [ and ] size the length; with Shift both sides (a spike strip keeps its height).
+      const float d = k.key == SDL_SCANCODE_RIGHTBRACKET ? 0.1f : -0.1f;
+      const Vec2 sc = doc_.ScaleOf(selected_);
       const bool spikes = doc_.PrefabOf(selected_) == "Spikes";
-      if (Pressed(SDL_SCANCODE_RIGHTBRACKET)) doc_.SetScale(selected_, {s.x + 0.1f, spikes ? s.y : s.y + (io.KeyShift ? 0.1f : 0.0f)});
-      if (Pressed(SDL_SCANCODE_LEFTBRACKET)) doc_.SetScale(selected_, {s.x - 0.1f, spikes ? s.y : s.y - (io.KeyShift ? 0.1f : 0.0f)});
+      doc_.SetScale(selected_, {sc.x + d, spikes || !k.shift ? sc.y : sc.y + d});
     }
   }
 
@@ -869,7 +898,7 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
     ImGui::SetNextWindowSize({kPanelWidth, 150}, ImGuiCond_Always);
     ImGui::Begin("Play-test", nullptr, ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse);
     ImGui::TextWrapped("%s", playingSolution_ ? "Playing the solver's solution." : "Swipe across a rope to cut it.");
-    ImGui::TextUnformatted("R restarts, Esc returns to the editor.");
+    ImGui::TextWrapped("R restarts, Esc returns to the editor.");
     ImGui::Text("%.2f s", engine_->time().time - playStarted_);
     if (!outcome_.empty()) ImGui::TextColored({1.0f, 0.85f, 0.3f, 1.0f}, "%s", outcome_.c_str());
     ImGui::End();
@@ -880,7 +909,11 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
       EnterEdit();
       return;
     }
-    if (Pressed(SDL_SCANCODE_R)) EnterPlay(nullptr);
+    // R plays again what was playing: the solution stays the solution.
+    if (Pressed(SDL_SCANCODE_R)) {
+      const nlohmann::json solution = playingSolution_ && solveResult_.is_object() ? solveResult_.value("replay", nlohmann::json()) : nlohmann::json();
+      EnterPlay(solution.is_object() ? &solution : nullptr);
+    }
     if (Pressed(SDL_SCANCODE_F6)) StartSolve();
   }
 
@@ -1031,8 +1064,8 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
     if (sweepResult_.is_object()) {
       const auto& w = sweepResult_;
       ImGui::Separator();
-      ImGui::Text("%d plans: %.1f%% win, %.1f%% with 3 flowers", w.value("plans", 0), 100.0 * w.value("winShare", 0.0),
-                  100.0 * w.value("threeFlowerShare", 0.0));
+      ImGui::TextWrapped("%d plans: %.1f%% win, %.1f%% with 3 flowers", w.value("plans", 0), 100.0 * w.value("winShare", 0.0),
+                         100.0 * w.value("threeFlowerShare", 0.0));
       ImGui::TextWrapped("narrowest 3-flower window: %s", WindowText(w.value("narrowestThreeFlower", nlohmann::json())).c_str());
       ImGui::TextWrapped("widest 3-flower window: %s", WindowText(w.value("widestThreeFlower", nlohmann::json())).c_str());
       if (w.value("truncated", false)) ImGui::TextUnformatted("(the search budget ran out)");
@@ -1071,6 +1104,7 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
   bool snap_ = true;
   float grid_ = 0.1f;
   std::string saveAs_, status_, nameEdit_;
+  std::vector<KeyPress> pendingKeys_, keys_;
   int editingName_ = -1;
 
   // Play-test.
