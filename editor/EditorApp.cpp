@@ -124,6 +124,11 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
       InputSystem::SetEventHook([this](const SDL_Event& e) {
         ImGui_ImplSDL2_ProcessEvent(&e);
         // Keys are taken from the events, so a press shorter than a frame still counts.
+        // The level view follows the pointer's own events: while a button is held the panels'
+        // back end asks the desktop for the pointer, which not every display server answers.
+        if (e.type == SDL_MOUSEMOTION) mouse_ = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
+        if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP)
+          mouse_ = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
         if (e.type == SDL_KEYDOWN) {
           const bool ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0, shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
           pendingKeys_.push_back({e.key.keysym.scancode, ctrl, shift});
@@ -135,6 +140,13 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
     if (tool_.empty()) status_ = "the level tool hs-level was not found: no validating or solving";
     EnterEdit();
   }
+
+  /// The level when the window closes with changes that were never saved; nothing otherwise.
+  std::optional<std::string> UnsavedText() const {
+    if (!doc_.dirty()) return std::nullopt;
+    return doc_.Serialize();
+  }
+  const std::string& target() const { return target_; }
 
   void Shutdown(Engine&) override {
     validator_.Stop();
@@ -358,7 +370,7 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
   // --- edit mode: mouse ---
   void EditMouse() {
     ImGuiIO& io = ImGui::GetIO();
-    const Vec2 mouse{io.MousePos.x, io.MousePos.y};
+    const Vec2 mouse = mouse_;
     const Vec2 world = WindowToWorld(mouse);
     if (!Selectable(selected_)) selected_ = -1;
     if (drag_ != Drag::None) {
@@ -677,7 +689,7 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
       dl->AddText({p.x + off, p.y - 8}, kFault, f.what.c_str());
     }
     if (pick_ != Pick::None || !tool_id_.empty()) {
-      const ImVec2 m = ImGui::GetIO().MousePos;
+      const ImVec2 m{mouse_.x, mouse_.y};
       const std::string hint = pick_ == Pick::Hook ? "pick the hook" : pick_ == Pick::Weight ? "pick the weight" : "place " + tool_id_;
       dl->AddText({m.x + 14, m.y + 14}, kSel, hint.c_str());
     }
@@ -737,7 +749,7 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
     if (tool_.empty()) {
       ImGui::TextWrapped("hs-level was not found beside the editor.");
     } else if (validator_.running() || validateDue_) {
-      ImGui::TextUnformatted("checking…");
+      ImGui::TextUnformatted("checking...");
     } else if (!validatorError_.empty()) {
       ImGui::TextWrapped("%s", validatorError_.c_str());
     } else if (faults_.empty()) {
@@ -1038,7 +1050,7 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
     ImGui::SetNextWindowSize({kPanelWidth + 30.0f, size.y * 0.45f}, ImGuiCond_Always);
     ImGui::Begin("Solver", nullptr, ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse);
     if (!solveError_.empty()) ImGui::TextWrapped("%s", solveError_.c_str());
-    if (solvePhase_ == 1) ImGui::Text("solving… %.0f s", Now() - solveStarted_);
+    if (solvePhase_ == 1) ImGui::Text("solving... %.0f s", Now() - solveStarted_);
     if (solveResult_.is_object()) {
       const auto& s = solveResult_;
       if (s.value("win", false)) {
@@ -1060,7 +1072,7 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
         ImGui::TextColored({1.0f, 0.5f, 0.4f, 1.0f}, "No solution with cuts up to %.1f s", s.value("horizon", 0.0));
       }
     }
-    if (solvePhase_ == 2) ImGui::Text("sweeping every plan… %.0f s", Now() - solveStarted_);
+    if (solvePhase_ == 2) ImGui::Text("sweeping every plan... %.0f s", Now() - solveStarted_);
     if (sweepResult_.is_object()) {
       const auto& w = sweepResult_;
       ImGui::Separator();
@@ -1105,6 +1117,7 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
   float grid_ = 0.1f;
   std::string saveAs_, status_, nameEdit_;
   std::vector<KeyPress> pendingKeys_, keys_;
+  Vec2 mouse_;  ///< window points
   int editingName_ = -1;
 
   // Play-test.
@@ -1255,6 +1268,25 @@ int RunEditor(const EditorOptions& options) {
           break;
         engine.Tick();
         if (engine.applicationPaused()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      // Closing the window never loses work: unsaved changes go to the cache folder.
+      if (auto text = system.UnsavedText()) {
+        const char* cache = std::getenv("XDG_CACHE_HOME");
+        const char* home = std::getenv("HOME");
+        const fs::path dir = (cache && *cache) ? fs::path(cache) / "heartstrings/editor"
+                             : (home && *home) ? fs::path(home) / ".cache/heartstrings/editor"
+                                               : fs::path(workDir).parent_path() / "heartstrings-editor";
+        std::error_code ec;
+        fs::create_directories(dir, ec);
+        const fs::path keep = dir / (stem + ".unsaved.json");
+        std::ofstream out(keep, std::ios::binary | std::ios::trunc);
+        out << *text;
+        if (out) {
+          std::fprintf(stderr, "hs-edit: the level had unsaved changes; they are kept in %s\n", keep.c_str());
+        } else {
+          std::fprintf(stderr, "hs-edit: the level had unsaved changes, and %s cannot be written\n", keep.c_str());
+          status = 1;
+        }
       }
     }
     Prefs::Install(nullptr);

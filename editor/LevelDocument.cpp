@@ -206,7 +206,7 @@ bool LevelDocument::Save(const std::string& path, std::string* error) {
     fs::remove(temp, ec);
     return false;
   }
-  dirty_ = false;
+  saved_ = root_;
   return true;
 }
 
@@ -300,10 +300,7 @@ void LevelDocument::Remember() {
   redo_.clear();
 }
 
-void LevelDocument::Changed() {
-  dirty_ = true;
-  ++revision_;
-}
+void LevelDocument::Changed() { ++revision_; }
 
 void LevelDocument::BeginGesture() {
   if (gesture_++ == 0) gestureRemembered_ = false;

@@ -104,8 +104,8 @@ class LevelDocument final {
   bool canUndo() const { return !undo_.empty(); }
   bool canRedo() const { return !redo_.empty(); }
 
-  /// Changed since it was opened or last saved.
-  bool dirty() const { return dirty_; }
+  /// Differs from what was opened or last saved (undoing back to it counts as no change).
+  bool dirty() const { return root_ != saved_; }
   /// Bumped by every change (the window reloads the level when it moves).
   unsigned long long revision() const { return revision_; }
 
@@ -119,7 +119,7 @@ class LevelDocument final {
   static double Tidy(double v);
 
  private:
-  explicit LevelDocument(Json root) : root_(std::move(root)) {}
+  explicit LevelDocument(Json root) : root_(std::move(root)), saved_(root_) {}
   Json& objects();
   Json& mutableObject(int index);
   Json* MutableComponent(int index, const std::string& type, bool create);
@@ -130,10 +130,10 @@ class LevelDocument final {
   static Json Point(Vec2 p);
 
   Json root_;
+  Json saved_;  ///< the level as it was opened or last saved
   std::vector<Json> undo_, redo_;
   int gesture_ = 0;
   bool gestureRemembered_ = false;
-  bool dirty_ = false;
   unsigned long long revision_ = 0;
 };
 

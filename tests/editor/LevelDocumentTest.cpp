@@ -229,6 +229,20 @@ TEST(EditorLevelDocument, ADragIsOneStepOfUndo) {
   EXPECT_NE(doc.Serialize(), before);
 }
 
+TEST(EditorLevelDocument, UndoingBackToTheSavedLevelIsNoChange) {
+  TempDir dir("editor");
+  LevelDocument doc = MakeFirstLevel();
+  std::string error;
+  ASSERT_TRUE(doc.Save((dir / "Level_9_2.json").string(), &error)) << error;
+  EXPECT_FALSE(doc.dirty());
+  doc.Move(doc.Find("Flower1"), {1.0f, 1.0f});
+  EXPECT_TRUE(doc.dirty());
+  ASSERT_TRUE(doc.Undo());
+  EXPECT_FALSE(doc.dirty());
+  ASSERT_TRUE(doc.Redo());
+  EXPECT_TRUE(doc.dirty());
+}
+
 TEST(EditorLevelDocument, ANewEditForgetsWhatCouldBeRedone) {
   LevelDocument doc = MakeFirstLevel();
   doc.Move(doc.Find("Flower1"), {1.0f, 1.0f});
