@@ -684,9 +684,10 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
       const Vec2 p = WorldToWindow(doc_.PositionOf(i));
       const Vec2 half = doc_.HalfSizeOf(i);
       const float off = half.x * PixelsPerUnit() + 6.0f;
-      dl->AddRectFilled({p.x + off - 2, p.y - 9}, {p.x + off + ImGui::CalcTextSize(f.what.c_str()).x + 2, p.y + 8},
-                        IM_COL32(40, 0, 0, 200));
-      dl->AddText({p.x + off, p.y - 8}, kFault, f.what.c_str());
+      constexpr float kWrap = 230.0f;
+      const ImVec2 size = ImGui::CalcTextSize(f.what.c_str(), nullptr, false, kWrap);
+      dl->AddRectFilled({p.x + off - 3, p.y - 10}, {p.x + off + size.x + 3, p.y - 6 + size.y}, IM_COL32(40, 0, 0, 210));
+      dl->AddText(ImGui::GetFont(), ImGui::GetFontSize(), {p.x + off, p.y - 8}, kFault, f.what.c_str(), nullptr, kWrap);
     }
     if (pick_ != Pick::None || !tool_id_.empty()) {
       const ImVec2 m{mouse_.x, mouse_.y};
@@ -759,7 +760,13 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
       const Fault& f = faults_[k];
       ImGui::PushID(static_cast<int>(k));
       const int i = doc_.Find(f.object);
-      if (ImGui::Selectable((f.object + ": " + f.what).c_str(), i >= 0 && i == selected_) && i >= 0) selected_ = i;
+      // Whole lines, wrapped; a click selects the object the fault names.
+      ImGui::PushStyleColor(ImGuiCol_Text, i >= 0 && i == selected_ ? IM_COL32(255, 220, 80, 255) : IM_COL32(255, 140, 130, 255));
+      ImGui::PushTextWrapPos(0.0f);
+      ImGui::TextUnformatted((f.object + ": " + f.what).c_str());
+      ImGui::PopTextWrapPos();
+      ImGui::PopStyleColor();
+      if (ImGui::IsItemClicked() && i >= 0) selected_ = i;
       ImGui::PopID();
     }
     ImGui::End();
