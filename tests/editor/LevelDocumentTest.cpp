@@ -77,7 +77,8 @@ TEST(EditorLevelDocument, ANewLevelMadeWithTheEditorSavesReopensValidatesAndPlay
 // Every level in data/scenes, shipped or hand-written by whoever adds levels, comes back from
 // an open and a save with the same data (so it plays as before), and the saved text is a fixed
 // point of the layout: saving it again changes nothing. The levels the level script writes use
-// that layout already and come back byte for byte.
+// that layout already and come back byte for byte; any other comes back in it and still plays its
+// committed win replay to the same outcome at the same moment.
 TEST(EditorLevelDocument, EveryLevelOfTheGameSurvivesOpenAndSave) {
   const auto levels = ShippedLevels(GameData());
   ASSERT_GE(levels.size(), 18u);
@@ -96,6 +97,21 @@ TEST(EditorLevelDocument, EveryLevelOfTheGameSurvivesOpenAndSave) {
     EXPECT_EQ(reopened->Serialize(), saved) << level;
     if (level.rfind("Level_1_", 0) == 0) {
       EXPECT_EQ(saved, original) << level << " is not byte-identical";
+    }
+    // A level that came back in another layout must still play its committed win as before.
+    const fs::path replay = fs::path(HS_TEST_FIXTURES) / "level" / "replays" / (level + ".win.json");
+    if (saved != original && fs::exists(replay)) {
+      TempDir dir("editor");
+      const std::string copy = (dir / (level + ".json")).string();
+      ASSERT_TRUE(doc->Save(copy, &error)) << error;
+      const auto inputs = nlohmann::json::parse(ReadText(replay));
+      const LevelSim shipped(GameData());
+      const SimResult before = shipped.RunReplay(level, inputs, 20.0, 60);
+      const StagedLevel staged(GameData(), copy);
+      const SimResult after = LevelSim(staged.dataDir()).RunReplay(staged.level(), inputs, 20.0, 60);
+      EXPECT_TRUE(before.win) << level;
+      EXPECT_TRUE(SameOutcome(before, after)) << level;
+      EXPECT_NEAR(after.winAt, before.winAt, 1e-9) << level;
     }
   }
 }
