@@ -8,6 +8,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/EventLog.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Settings.h"
 #include "platform/engine/Systems.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
@@ -91,12 +92,10 @@ struct Fault {
 /// and draws them over the game's picture and interface.
 class EditorSystem final : public EngineSystem, public RenderLayer {
  public:
-  EditorSystem(const EditorOptions& options, std::string target, LevelDocument doc, std::string stagedData,
+  EditorSystem(std::string target, LevelDocument doc,
                std::string workFile, std::string sceneName, std::string workDir)
-      : options_(options),
-        target_(std::move(target)),
+      : target_(std::move(target)),
         doc_(std::move(doc)),
-        stagedData_(std::move(stagedData)),
         workFile_(std::move(workFile)),
         scene_(std::move(sceneName)),
         workDir_(std::move(workDir)),
@@ -271,6 +270,9 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
       replay_ = ReplayPlayer::Parse(shifted, &error);
       if (!replay_) status_ = "the solution cannot be played: " + error;
       Input::SetTouchSupported(true);
+    } else {
+      // Replayed swipes are touches; a player's own play goes back to what the settings say.
+      Input::SetTouchSupported(Settings::GetBool("input/touchSupported", false));
     }
     playStarted_ = engine_->time().time;
     engine_->scenes().LoadScene(scene_, LoadSceneMode::Single);
@@ -486,8 +488,10 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
         status_ = "click the hook the rope hangs from";
         return;
       }
+      doc_.BeginGesture();
       const int r = doc_.Place("Rope", doc_.PositionOf(h));
       doc_.SetField(r, "RopeCreator", "hook", doc_.NameOf(h));
+      doc_.EndGesture();
       selected_ = r;
       pick_ = Pick::Weight;
       status_ = "now click the rope's weight (the Boy, the Girl or a weight nail)";
@@ -798,7 +802,7 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
     nameEdit_ = editingName_ == i ? nameEdit_ : doc_.NameOf(i);
     if (ImGui::InputText("name", &nameEdit_)) editingName_ = i;
     if (ImGui::IsItemDeactivatedAfterEdit()) {
-      if (!IsSceneNameOrSpaced(nameEdit_) || !doc_.Rename(i, nameEdit_)) status_ = "that name is empty or taken";
+      if (!UsableObjectName(nameEdit_) || !doc_.Rename(i, nameEdit_)) status_ = "that name is empty, taken or has a /";
       editingName_ = -1;
     }
     float pos[2] = {doc_.PositionOf(i).x, doc_.PositionOf(i).y};
@@ -864,7 +868,8 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
     ImGui::End();
   }
 
-  static bool IsSceneNameOrSpaced(const std::string& s) { return !s.empty() && s.find('/') == std::string::npos; }
+  /// References are paths ("Canvas/WinMenu"), so a name never holds a slash.
+  static bool UsableObjectName(const std::string& s) { return !s.empty() && s.find('/') == std::string::npos; }
 
   /// A drag of an inspector field is one step of undo.
   void GestureAround() {
@@ -1098,10 +1103,9 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
     ImGui::End();
   }
 
-  EditorOptions options_;
   std::string target_;
   LevelDocument doc_;
-  std::string stagedData_, workFile_, scene_, workDir_, tool_;
+  std::string workFile_, scene_, workDir_, tool_;
   Engine* engine_ = nullptr;
   UiSystem* ui_ = nullptr;
   RenderSystem* render_ = nullptr;
@@ -1259,8 +1263,7 @@ int RunEditor(const EditorOptions& options) {
     config.windowHeight = options.height;
     {
       Engine engine(config);
-      auto editor = std::make_unique<EditorSystem>(options, target, std::move(doc), staged.dataDir(), workFile,
-                                                   staged.level(), workDir);
+      auto editor = std::make_unique<EditorSystem>(target, std::move(doc), workFile, staged.level(), workDir);
       EditorSystem& system = engine.AddSystem(std::move(editor));
       // No outside service is reached from the editor.
       SystemFactories::Add("services", 50, [](Engine&) -> std::unique_ptr<EngineSystem> {
