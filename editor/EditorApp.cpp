@@ -123,11 +123,15 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
       InputSystem::SetEventHook([this](const SDL_Event& e) {
         ImGui_ImplSDL2_ProcessEvent(&e);
         // Keys are taken from the events, so a press shorter than a frame still counts.
-        // The level view follows the pointer's own events: while a button is held the panels'
-        // back end asks the desktop for the pointer, which not every display server answers.
-        if (e.type == SDL_MOUSEMOTION) mouse_ = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
-        if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP)
+        // The pointer's own events say where it is (see LateFrame).
+        if (e.type == SDL_MOUSEMOTION) {
+          mouse_ = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
+          mouseSeen_ = true;
+        }
+        if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) {
           mouse_ = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+          mouseSeen_ = true;
+        }
         if (e.type == SDL_KEYDOWN) {
           const bool ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0, shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
           pendingKeys_.push_back({e.key.keysym.scancode, ctrl, shift});
@@ -178,6 +182,9 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
     }
     if (!imgui_) return;
     ImGui_ImplSDL2_NewFrame();
+    // The pointer as its own events give it: with a button held the back end asks the desktop,
+    // and a display without a window manager answers with where the drag began.
+    if (mouseSeen_) ImGui::GetIO().MousePos = {mouse_.x, mouse_.y};
     ImGui::NewFrame();
     if (mode_ == Mode::Edit) {
       EditMouse();
@@ -1129,6 +1136,7 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
   std::string saveAs_, status_, nameEdit_;
   std::vector<KeyPress> pendingKeys_, keys_;
   Vec2 mouse_;  ///< window points
+  bool mouseSeen_ = false;
   int editingName_ = -1;
 
   // Play-test.
