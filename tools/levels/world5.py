@@ -337,7 +337,7 @@ def world5():
         rope("RopeR", "HookR", "BlobBoy", 0.2, 3.8),
         boy(-1.0, 2.0),
         flower("Flower1", -1.8, 0.4),
-        spike_ball("Ball", -0.5, -0.6),
+        spike_ball("Ball", -0.5, -1.05),
         *portals(-1.9, -1.1, 1.6, 2.2),
         flower("Flower2", 1.7, 0.9, timer=3.0),
         flower("Flower3", 1.8, -0.8),
