@@ -16,11 +16,20 @@ from make_levels import (boy, carry, drifter, flower, girl, hook, mover, moving_
 STAGE = 3
 
 
-def portal(prefab, name, x, y, tag=None):
-    o = obj(prefab, name, x, y)
+# Tints that tell a level's portal pairs apart: the first pair keeps its own colours.
+PAIR_TINTS = {"PortalPair2": "#8fe8ff", "PortalPair3": "#b8ff8f"}
+
+
+def tinted(o, tag):
     if tag:
         o["tag"] = tag
+    if tag in PAIR_TINTS:
+        o["components"] = [{"type": "SpriteRenderer", "color": PAIR_TINTS[tag]}]
     return o
+
+
+def portal(prefab, name, x, y, tag=None):
+    return tinted(obj(prefab, name, x, y), tag)
 
 
 def world3():
@@ -81,22 +90,25 @@ def world3():
         girl(2.0, -3.25),
     ], {})
 
-    # 4 (portals in a chain): out of the first pair, straight into the second; let go at the end
-    # of the swing, over the first portal.
+    # 4 (portals in a chain): out of the first pair onto a ramp that rolls the Boy into the second
+    # (a portal sends him on only once it has cooled down), and out over the platform that
+    # carries the Girl to and fro above the spikes: drop as she comes.
     L["Level_3_4"] = ([
-        hook("Hook1", 0.4, 4.1),
-        rope("Rope", "Hook1", "BlobBoy", 0.4, 4.1),
-        boy(-0.9, 2.4),
-        flower("Flower1", -0.9, 0.9),
-        portal("PortalA", "PortalIn", -0.9, -0.5),
-        portal("PortalB", "PortalOut", -2.1, 3.4),
-        flower("Flower2", -2.1, 1.8),
-        portal("PortalA", "PortalIn2", -2.1, -0.6, tag="PortalPair2"),
-        portal("PortalB", "PortalOut2", 2.0, 1.2, tag="PortalPair2"),
-        flower("Flower3", 2.0, -0.4),
-        spikes("SpikesFloor", -0.8, -4.75, width=3.8),
-        platform("Ledge", 2.0, -4.0, width=1.3),
-        girl(2.0, -3.35),
+        hook("Hook1", -2.0, 4.3),
+        rope("Rope", "Hook1", "BlobBoy", -2.0, 4.3),
+        boy(-2.0, 2.5),
+        flower("Flower1", -2.0, 1.1),
+        portal("PortalA", "PortalIn", -2.0, -0.3),
+        portal("PortalB", "PortalOut", 2.0, 3.7),
+        platform("Ramp", 1.05, 2.45, width=2.7, rotation=18),
+        flower("Flower2", 0.6, 2.95),
+        portal("PortalA", "PortalIn2", -1.0, 1.9, tag="PortalPair2"),
+        portal("PortalB", "PortalOut2", 0.9, -0.3, tag="PortalPair2"),
+        flower("Flower3", 0.9, -1.5),
+        way("WayL", -0.9, -3.6),
+        mover("Carrier", 2.0, -3.6, ["WayL"], 1.0, 0.5),
+        girl(2.0, -3.0),
+        spikes("SpikesFloor", 0, -4.75, width=5.4),
     ], {})
 
     # 5 (a travelling flower, super flower): a flower drifts across the Boy's fall on an unseen
@@ -117,21 +129,274 @@ def world3():
         spikes("SpikesR", 2.0, -4.6, width=1.4),
     ], {})
 
-    # 6 (the portal keeps the speed): swing into the portal high on the right; he flies out of
-    # the one low on the left at the same speed, over the spikes and onto the Girl's ledge.
+    # 6 (the portal takes him off the rope): the Boy hangs between two ropes; cut the right one
+    # and he swings into the portal at the bottom of the left one's swing, which unhooks him and
+    # throws him out of its partner with the swing's speed, over the spikes to the Girl.
     L["Level_3_6"] = ([
-        hook("Hook1", -0.3, 3.9),
-        rope("Rope", "Hook1", "BlobBoy", -0.3, 3.9),
-        boy(-1.7, 2.6),
-        flower("Flower1", -0.3, 1.3),
-        portal("PortalA", "PortalIn", 1.8, 1.2),
-        portal("PortalB", "PortalOut", -2.1, -2.3),
-        flower("Flower2", -1.0, -1.7),
-        flower("Flower3", 0.4, -1.9),
-        spikes("SpikesPit", -0.9, -4.75, width=3.6),
-        platform("Ledge", 1.8, -3.8, width=1.6),
-        wall("Stop", 2.55, -3.2, height=1.4),
-        girl(1.6, -3.15),
+        hook("HookL", -1.7, 4.1),
+        hook("HookR", 1.0, 4.1),
+        rope("RopeL", "HookL", "BlobBoy", -1.7, 4.1),
+        rope("RopeR", "HookR", "BlobBoy", 1.0, 4.1),
+        boy(-0.7, 2.3),
+        flower("Flower1", -1.4, 1.3),
+        portal("PortalA", "PortalIn", -1.75, 1.55),
+        portal("PortalB", "PortalOut", 2.1, -0.2),
+        flower("Flower2", 1.35, -0.55),
+        flower("Flower3", 0.55, -1.5),
+        spikes("SpikesPit", 1.2, -4.75, width=3.0),
+        platform("Ledge", -0.5, -4.0, width=1.9),
+        wall("Stop", -1.55, -3.4, height=1.4),
+        girl(-0.7, -3.35),
+    ], {})
+
+    # 7 (the exit rides with the Girl): the partner of the still portal rides high above the Girl
+    # on her platform, so the Boy always comes down on her; the flowers hang over one spot of
+    # her way only.
+    L["Level_3_7"] = ([
+        hook("Hook1", -2.0, 4.3),
+        rope("Rope", "Hook1", "BlobBoy", -2.0, 4.3),
+        boy(-2.0, 2.6),
+        flower("Flower1", -2.0, 1.3),
+        portal("PortalA", "PortalIn", -2.0, 0.0),
+        wall("Divider", -1.3, -2.0, height=6.0),
+        way("WayR", 2.0, -3.6),
+        carry(mover("Carrier", -0.5, -3.6, ["WayR"], 0.9, 0.5),
+              portal("PortalB", "PortalOut", 0, 3.7)),
+        girl(-0.5, -3.0),
+        flower("Flower2", 1.3, -1.0),
+        flower("Flower3", 1.3, -2.0),
+        spikes("SpikesFloor", 0.7, -4.75, width=4.0),
+    ], {})
+
+    # 8 (both halves glide): the entry glides under the Boy and the exit along the top; drop when
+    # the entry is under him and the exit over the Girl.
+    L["Level_3_8"] = ([
+        hook("Hook1", -1.2, 4.3),
+        rope("Rope", "Hook1", "BlobBoy", -1.2, 4.3),
+        boy(-1.2, 2.6),
+        flower("Flower1", -1.2, 1.3),
+        way("WayInL", -2.2, -0.4),
+        moving_portal("PortalA", "PortalIn", 0.0, -0.4, ["WayInL"], 1.0, 0.3),
+        way("WayOutL", -0.6, 3.5),
+        moving_portal("PortalB", "PortalOut", 2.2, 3.5, ["WayOutL"], 0.8, 0.3),
+        wall("Divider", 0.8, -2.2, height=4.6),
+        flower("Flower2", 1.8, 1.9),
+        flower("Flower3", 1.8, 0.3),
+        platform("Ledge", 1.8, -3.9, width=1.2),
+        girl(1.8, -3.25),
+        spikes("SpikesFloor", -0.95, -4.75, width=3.5),
+    ], {})
+
+    # 9 (a chain whose last exit glides, super flower): out of the first pair onto the ramp, into
+    # the second, and out of its partner wherever it glides: over the Girl, or over the super
+    # flower on the far right, where the slope brings him back to her.
+    L["Level_3_9"] = ([
+        hook("Hook1", -2.0, 4.3),
+        rope("Rope", "Hook1", "BlobBoy", -2.0, 4.3),
+        boy(-2.0, 2.5),
+        flower("Flower1", -2.0, 1.1),
+        portal("PortalA", "PortalIn", -2.0, -0.3),
+        portal("PortalB", "PortalOut", 2.0, 3.7),
+        platform("Ramp", 1.05, 2.45, width=2.7, rotation=18),
+        flower("Flower2", 0.6, 2.95),
+        portal("PortalA", "PortalIn2", -1.0, 1.9, tag="PortalPair2"),
+        way("WayOutR", 2.2, 0.6),
+        moving_portal("PortalB", "PortalOut2", -0.5, 0.6, ["WayOutR"], 1.2, 0.5, tag="PortalPair2"),
+        super_flower("Super", 2.2, -0.5),
+        platform("Slope", 1.75, -1.7, width=1.3, rotation=22),
+        flower("Flower3", 0.2, -1.6),
+        platform("Ledge", 0.2, -4.0, width=1.1),
+        girl(0.2, -3.35),
+        spikes("SpikesFloor", 0, -4.75, width=5.4),
+    ], {})
+
+    # 10 (the quick chain and the timer): the last flower wilts soon after the first cut; cut the
+    # rope that holds the Boy back, then drop him as soon as the gliding entry comes.
+    L["Level_3_10"] = ([
+        hook("HookL", -2.3, 2.5),
+        hook("HookUp", -0.8, 4.4),
+        rope("RopeL", "HookL", "BlobBoy", -2.3, 2.5),
+        rope("RopeUp", "HookUp", "BlobBoy", -0.8, 4.4),
+        boy(-0.8, 2.3),
+        flower("Flower1", -0.8, 1.0),
+        way("WayInR", 0.4, -0.5),
+        moving_portal("PortalA", "PortalIn", -2.0, -0.5, ["WayInR"], 1.0, 0.4),
+        portal("PortalB", "PortalOut", 1.9, 3.4),
+        flower("Flower2", 1.9, 1.9),
+        flower("Flower3", 1.9, 0.3, timer=3.0),
+        wall("Divider", 1.15, -2.0, height=5.6),
+        platform("Ledge", 1.9, -3.9, width=1.1),
+        girl(1.9, -3.25),
+        spikes("SpikesFloor", -0.75, -4.75, width=3.9),
+    ], {})
+
+    # 11 (the Girl goes through): she hangs over the portal this time; drop her when its partner
+    # glides over the Boy.
+    L["Level_3_11"] = ([
+        hook("Hook1", 1.9, 4.3),
+        rope("Rope", "Hook1", "BlobGirl", 1.9, 4.3),
+        obj("BlobGirl", "BlobGirl", 1.9, 2.6),
+        flower("Flower1", 1.9, 1.3),
+        portal("PortalA", "PortalIn", 1.9, 0.0),
+        wall("Divider", 1.2, -2.0, height=6.0),
+        way("WayOutR", 0.4, 2.4),
+        moving_portal("PortalB", "PortalOut", -2.2, 2.4, ["WayOutR"], 1.0, 0.4),
+        flower("Flower2", -0.9, 1.0),
+        flower("Flower3", -0.9, -0.6),
+        platform("Ledge", -0.9, -3.9, width=1.1),
+        obj("BlobBoy", "BlobBoy", -0.9, -3.25),
+        spikes("SpikesFloor", -0.3, -4.75, width=3.0),
+    ], {})
+
+    # 12 (swing into the gliding entry): the Boy swings and the entry glides; let go so that his
+    # flight meets it.
+    L["Level_3_12"] = ([
+        hook("Hook1", -0.8, 4.2),
+        rope("Rope", "Hook1", "BlobBoy", -0.8, 4.2),
+        boy(0.5, 2.6),
+        flower("Flower1", -0.8, 1.9),
+        way("WayInR", 0.6, -0.8),
+        moving_portal("PortalA", "PortalIn", -2.1, -0.8, ["WayInR"], 0.9, 0.4),
+        portal("PortalB", "PortalOut", 2.0, 3.6),
+        flower("Flower2", 2.0, 2.0),
+        flower("Flower3", 2.0, 0.4),
+        wall("Divider", 1.3, -2.0, height=5.6),
+        platform("Ledge", 2.0, -3.9, width=1.1),
+        girl(2.0, -3.25),
+        spikes("SpikesFloor", -0.7, -4.75, width=4.0),
+    ], {})
+
+    # 13 (both go through, super flower): the Boy drops through one pair onto the ledge in the
+    # middle, the Girl through the other onto him. The super flower on her way wilts soon after
+    # the first cut: drop her quickly after him.
+    L["Level_3_13"] = ([
+        hook("HookB", -2.0, 4.3),
+        rope("RopeBoy", "HookB", "BlobBoy", -2.0, 4.3),
+        boy(-2.0, 2.6),
+        flower("Flower1", -2.0, 1.3),
+        portal("PortalA", "PortalIn", -2.0, 0.0),
+        portal("PortalB", "PortalOut", 0.0, -0.6),
+        flower("Flower2", 0.0, -1.9),
+        hook("HookG", 2.0, 4.3),
+        rope("RopeGirl", "HookG", "BlobGirl", 2.0, 4.3),
+        obj("BlobGirl", "BlobGirl", 2.0, 2.6),
+        flower("Flower3", 2.0, 1.3),
+        portal("PortalA", "PortalIn2", 2.0, 0.0, tag="PortalPair2"),
+        portal("PortalB", "PortalOut2", 0.0, 2.4, tag="PortalPair2"),
+        obj("SuperFlower", "Super", 0.0, 1.1, components=[{"type": "Flower", "isTimer": True, "time": 2.2}]),
+        wall("DividerL", -1.3, -2.0, height=6.0),
+        wall("DividerR", 1.3, -2.0, height=6.0),
+        platform("Ledge", 0.0, -4.0, width=1.6),
+        spikes("SpikesL", -2.0, -4.75, width=1.4),
+        spikes("SpikesR", 2.0, -4.75, width=1.4),
+    ], {})
+
+    # 14 (three pairs in a row): drop into the gliding entry, and the Boy goes through three pairs,
+    # each after the last has cooled down, to the Girl.
+    L["Level_3_14"] = ([
+        hook("Hook1", 0.0, 4.4),
+        rope("Rope", "Hook1", "BlobBoy", 0.0, 4.4),
+        boy(0.0, 2.9),
+        flower("Flower1", 0.0, 1.7),
+        way("WayInL", -1.3, 0.6),
+        moving_portal("PortalA", "PortalIn", 1.3, 0.6, ["WayInL"], 1.6, 0.2),
+        portal("PortalB", "PortalOut", -2.1, 3.9),
+        platform("RampL", -1.5, 3.0, width=1.6, rotation=-20),
+        portal("PortalA", "PortalIn2", -0.45, 2.35, tag="PortalPair2"),
+        portal("PortalB", "PortalOut2", 2.1, -0.6, tag="PortalPair2"),
+        flower("Flower2", 2.1, -1.6),
+        platform("RampR", 1.55, -2.7, width=1.6, rotation=20),
+        portal("PortalA", "PortalIn3", 0.55, -3.25, tag="PortalPair3"),
+        portal("PortalB", "PortalOut3", -1.9, 0.2, tag="PortalPair3"),
+        flower("Flower3", -1.9, -1.1),
+        platform("Ledge", -1.9, -4.0, width=1.1),
+        girl(-1.9, -3.35),
+        spikes("SpikesFloor", 0.4, -4.75, width=3.5),
+    ], {})
+
+    # 15 (thrown onto the moving Girl): cut the right rope; the swing carries the Boy into the
+    # portal, which unhooks him and throws him out of its partner: the platform must bring the
+    # Girl under his flight.
+    L["Level_3_15"] = ([
+        hook("HookL", -1.7, 4.1),
+        hook("HookR", 1.0, 4.1),
+        rope("RopeL", "HookL", "BlobBoy", -1.7, 4.1),
+        rope("RopeR", "HookR", "BlobBoy", 1.0, 4.1),
+        boy(-0.7, 2.3),
+        flower("Flower1", -1.4, 1.3),
+        portal("PortalA", "PortalIn", -1.75, 1.55),
+        portal("PortalB", "PortalOut", 2.1, 0.3),
+        flower("Flower2", 1.35, 0.0),
+        flower("Flower3", 0.55, -0.9),
+        way("WayR", 1.9, -3.6),
+        mover("Carrier", -1.9, -3.6, ["WayR"], 1.4, 0.4),
+        girl(-1.9, -3.0),
+        spikes("SpikesFloor", 0, -4.75, width=5.4),
+    ], {})
+
+    # 16 (the exit over the spikes, in time): a rope holds the Boy off the gliding exit's line;
+    # cut it to start, and the timed flower under the exit's way wilts soon: drop him into the
+    # still entry when the exit is over the Girl, quickly.
+    L["Level_3_16"] = ([
+        hook("HookL", -2.6, 3.0),
+        hook("HookUp", -1.8, 4.4),
+        rope("RopeL", "HookL", "BlobBoy", -2.6, 3.0),
+        rope("RopeUp", "HookUp", "BlobBoy", -1.8, 4.4),
+        boy(-1.6, 2.3),
+        flower("Flower1", -1.8, 0.9),
+        portal("PortalA", "PortalIn", -1.8, -0.4),
+        wall("Divider", -1.05, -2.0, height=5.6),
+        way("WayR", 2.3, 3.4),
+        moving_portal("PortalB", "PortalOut", -0.5, 3.4, ["WayR"], 1.6, 0.2),
+        flower("Flower2", 1.3, 1.7),
+        flower("Flower3", 1.3, 0.1, timer=3.5),
+        platform("Ledge", 1.3, -3.9, width=0.9),
+        girl(1.3, -3.25),
+        spikes("SpikesFloor", 0.85, -4.75, width=3.7),
+        spikes("SpikesMid", 0.0, -2.2, width=0.9),
+        spikes("SpikesMid2", 2.4, -2.2, width=0.6),
+    ], {})
+
+    # 17 (two gliding entries): the upper entry leads into the spikes, the lower one to the Girl;
+    # drop when the upper one is away and the lower one under him.
+    L["Level_3_17"] = ([
+        hook("Hook1", -0.6, 4.4),
+        rope("Rope", "Hook1", "BlobBoy", -0.6, 4.4),
+        boy(-0.6, 2.9),
+        flower("Flower1", -0.6, 1.7),
+        way("WayUpR", 0.9, 0.7),
+        moving_portal("PortalA", "PortalInUp", -2.1, 0.7, ["WayUpR"], 1.3, 0.2, tag="PortalPair2"),
+        portal("PortalB", "PortalOutUp", -2.1, -2.4, tag="PortalPair2"),
+        way("WayLowL", -2.1, -0.9),
+        moving_portal("PortalA", "PortalIn", 0.9, -0.9, ["WayLowL"], 0.9, 0.2),
+        portal("PortalB", "PortalOut", 2.1, 3.4),
+        flower("Flower2", 2.1, 1.9),
+        flower("Flower3", 2.1, 0.3),
+        wall("Divider", 1.45, -2.0, height=5.6),
+        platform("Ledge", 2.1, -3.9, width=1.0),
+        girl(2.1, -3.25),
+        spikes("SpikesFloor", -0.6, -4.75, width=4.2),
+    ], {})
+
+    # 18 (everything): the Boy swings; let go into the gliding entry, roll from the first exit into
+    # the second pair, and come down on the platform that carries the Girl.
+    L["Level_3_18"] = ([
+        hook("Hook1", -0.5, 4.4),
+        rope("Rope", "Hook1", "BlobBoy", -0.5, 4.4),
+        boy(0.7, 3.2),
+        flower("Flower1", -0.5, 2.2),
+        way("WayInR", 0.5, 0.2),
+        moving_portal("PortalA", "PortalIn", -2.0, 0.2, ["WayInR"], 1.1, 0.3),
+        portal("PortalB", "PortalOut", 2.1, 3.9),
+        platform("Ramp", 1.75, 1.9, width=1.5, rotation=25),
+        flower("Flower2", 1.45, 2.55),
+        portal("PortalA", "PortalIn2", 0.55, 1.05, tag="PortalPair2"),
+        portal("PortalB", "PortalOut2", -1.9, -1.2, tag="PortalPair2"),
+        flower("Flower3", -1.9, -2.2, timer=4.5),
+        way("WayR", 1.9, -3.6),
+        mover("Carrier", -1.9, -3.6, ["WayR"], 1.3, 0.4),
+        girl(-1.9, -3.0),
+        spikes("SpikesFloor", 0, -4.75, width=5.4),
     ], {})
     return L
 
