@@ -17,7 +17,7 @@ STAGE = 3
 
 
 # Tints that tell a level's portal pairs apart: the first pair keeps its own colours.
-PAIR_TINTS = {"PortalPair2": "#8fe8ff", "PortalPair3": "#b8ff8f"}
+PAIR_TINTS = {"PortalPair2": "#8fe8ff", "PortalPair3": "#ffc8f0"}
 
 
 def tinted(o, tag):
@@ -210,24 +210,24 @@ def world3():
         spikes("SpikesFloor", 0, -4.75, width=5.4),
     ], {})
 
-    # 10 (the quick chain and the timer): the last flower wilts soon after the first cut; cut the
-    # rope that holds the Boy back, then drop him as soon as the gliding entry comes.
+    # 10 (the portal cannon): let go at the top of the swing so that the Boy flies on into the
+    # portal beyond it; he comes out of the low one with the same speed, straight in under the
+    # spiky roof to the Girl.
     L["Level_3_10"] = ([
-        hook("HookL", -2.3, 2.5),
-        hook("HookUp", -0.8, 4.4),
-        rope("RopeL", "HookL", "BlobBoy", -2.3, 2.5),
-        rope("RopeUp", "HookUp", "BlobBoy", -0.8, 4.4),
-        boy(-0.8, 2.3),
-        flower("Flower1", -0.8, 1.0),
-        way("WayInR", 0.4, -0.5),
-        moving_portal("PortalA", "PortalIn", -2.0, -0.5, ["WayInR"], 1.0, 0.4),
-        portal("PortalB", "PortalOut", 1.9, 3.4),
-        flower("Flower2", 1.9, 1.9),
-        flower("Flower3", 1.9, 0.3, timer=3.0),
-        wall("Divider", 1.15, -2.0, height=5.6),
-        platform("Ledge", 1.9, -3.9, width=1.1),
-        girl(1.9, -3.25),
-        spikes("SpikesFloor", -0.75, -4.75, width=3.9),
+        hook("Hook1", -0.6, 4.4),
+        rope("Rope", "Hook1", "BlobBoy", -0.6, 4.4),
+        boy(-2.5, 2.9),
+        flower("Flower1", -0.6, 1.55),
+        portal("PortalA", "PortalIn", 1.95, 2.5),
+        portal("PortalB", "PortalOut", -0.5, -2.4),
+        flower("Flower2", 0.2, -2.55),
+        flower("Flower3", 0.9, -2.7),
+        spikes("SpikesFloor", -0.6, -4.75, width=4.2),
+        platform("Roof", 0.85, -1.45, width=3.7),
+        spikes("RoofSpikes", 0.85, -1.18, width=3.7),
+        platform("Ledge", 1.1, -3.6, width=3.2),
+        wall("Stop", 2.6, -2.55, height=2.0),
+        girl(1.9, -2.95),
     ], {})
 
     # 11 (the Girl goes through): she hangs over the portal this time; drop her when its partner
@@ -291,27 +291,25 @@ def world3():
         spikes("SpikesR", 2.0, -4.75, width=1.4),
     ], {})
 
-    # 14 (three pairs in a row): drop into the gliding entry, and the Boy goes through three pairs,
-    # each after the last has cooled down, to the Girl.
+    # 14 (mines on the current): two spike balls glide to and fro across the way down from the
+    # exit; drop the Boy into the portal so that he comes through between them.
     L["Level_3_14"] = ([
-        hook("Hook1", 0.0, 4.4),
-        rope("Rope", "Hook1", "BlobBoy", 0.0, 4.4),
-        boy(0.0, 2.9),
-        flower("Flower1", 0.0, 1.7),
-        way("WayInL", -1.3, 0.6),
-        moving_portal("PortalA", "PortalIn", 1.3, 0.6, ["WayInL"], 1.6, 0.2),
-        portal("PortalB", "PortalOut", -2.1, 3.9),
-        platform("RampL", -1.5, 3.0, width=1.6, rotation=-20),
-        portal("PortalA", "PortalIn2", -0.45, 2.35, tag="PortalPair2"),
-        portal("PortalB", "PortalOut2", 2.1, -0.6, tag="PortalPair2"),
-        flower("Flower2", 2.1, -1.6),
-        platform("RampR", 1.55, -2.7, width=1.6, rotation=20),
-        portal("PortalA", "PortalIn3", 0.55, -3.25, tag="PortalPair3"),
-        portal("PortalB", "PortalOut3", -1.9, 0.2, tag="PortalPair3"),
-        flower("Flower3", -1.9, -1.1),
-        platform("Ledge", -1.9, -4.0, width=1.1),
-        girl(-1.9, -3.35),
-        spikes("SpikesFloor", 0.4, -4.75, width=3.5),
+        hook("Hook1", -2.0, 4.4),
+        rope("Rope", "Hook1", "BlobBoy", -2.0, 4.4),
+        boy(-2.0, 2.7),
+        flower("Flower1", -2.0, 1.4),
+        portal("PortalA", "PortalIn", -2.0, 0.1),
+        wall("Divider", -1.3, -2.0, height=6.0),
+        portal("PortalB", "PortalOut", 0.9, 3.6),
+        flower("Flower2", 0.9, 2.2),
+        way("WayMineR", 2.3, 1.0),
+        drifter("MineDrift", -0.6, 1.0, ["WayMineR"], 1.5, 0.1, obj("SpikeBall", "Mine", 0, 0)),
+        flower("Flower3", 0.9, -0.3),
+        way("WayMine2L", -0.6, -1.6),
+        drifter("Mine2Drift", 2.3, -1.6, ["WayMine2L"], 1.5, 0.1, obj("SpikeBall", "Mine2", 0, 0)),
+        platform("Ledge", 0.9, -3.9, width=1.2),
+        girl(0.9, -3.25),
+        spikes("SpikesFloor", 0.7, -4.75, width=4.0),
     ], {})
 
     # 15 (thrown onto the moving Girl): cut the right rope; the swing carries the Boy into the
