@@ -6,6 +6,7 @@
 
 Built from the helpers of make_levels.py; running it again overwrites the JSON files.
 """
+import math
 import os
 import sys
 
@@ -30,6 +31,22 @@ def tinted(o, tag):
 
 def portal(prefab, name, x, y, tag=None):
     return tinted(obj(prefab, name, x, y), tag)
+
+
+def swinging_portal(prefab, name, x, y, pivot, tag=None):
+    """A portal on a rod that swings from the hook named pivot[0] at (pivot[1], pivot[2]): a small
+    body hinged to the hook, with the rod drawn from the portal to the hook."""
+    hook_name, px, py = pivot
+    dx, dy = px - x, py - y
+    length = math.hypot(dx, dy)
+    inner = tinted({"prefab": prefab, "name": name, "position": [0, 0]}, tag)
+    rod = {"name": name + "Rod", "position": [dx / 2, dy / 2], "rotation": math.degrees(math.atan2(dy, dx)) - 90,
+           "components": [{"type": "SpriteRenderer", "sprite": "level/wall.svg", "size": [0.09, length],
+                           "sortingOrder": 2}]}
+    return {"name": name + "Bob", "position": [x, y],
+            "components": [{"type": "Rigidbody2D", "mass": 0.5, "angularDamping": 0.0},
+                           {"type": "HingeJoint2D", "connectedBody": hook_name, "anchor": [dx, dy]}],
+            "children": [inner, rod]}
 
 
 def world3():
@@ -248,47 +265,47 @@ def world3():
         spikes("SpikesFloor", -0.3, -4.75, width=3.0),
     ], {})
 
-    # 12 (swing into the gliding entry): the Boy swings and the entry glides; let go so that his
-    # flight meets it.
+    # 12 (a swinging portal): the entry hangs on a rod and swings to and fro under the Boy; drop
+    # him as it swings under him.
     L["Level_3_12"] = ([
-        hook("Hook1", -0.8, 4.2),
-        rope("Rope", "Hook1", "BlobBoy", -0.8, 4.2),
-        boy(0.5, 2.6),
-        flower("Flower1", -0.8, 1.9),
-        way("WayInR", 0.6, -0.8),
-        moving_portal("PortalA", "PortalIn", -2.1, -0.8, ["WayInR"], 0.9, 0.4),
-        portal("PortalB", "PortalOut", 2.0, 3.6),
-        flower("Flower2", 2.0, 2.0),
-        flower("Flower3", 2.0, 0.4),
-        wall("Divider", 1.3, -2.0, height=5.6),
-        platform("Ledge", 2.0, -3.9, width=1.1),
-        girl(2.0, -3.25),
-        spikes("SpikesFloor", -0.7, -4.75, width=4.0),
+        hook("Hook1", 0.5, 4.5),
+        rope("Rope", "Hook1", "BlobBoy", 0.5, 4.5),
+        boy(0.5, 3.0),
+        flower("Flower1", 0.5, 1.8),
+        hook("HookPortal", -0.8, 2.5),
+        swinging_portal("PortalA", "PortalIn", -2.2, 0.9, ("HookPortal", -0.8, 2.5)),
+        portal("PortalB", "PortalOut", 2.1, 3.6),
+        flower("Flower2", 2.1, 2.1),
+        flower("Flower3", 2.1, 0.5),
+        wall("Divider", 1.45, -2.0, height=5.6),
+        platform("Ledge", 2.1, -3.9, width=1.0),
+        girl(2.1, -3.25),
+        spikes("SpikesFloor", -0.6, -4.75, width=4.2),
     ], {})
 
-    # 13 (both go through, super flower): the Boy drops through one pair onto the ledge in the
-    # middle, the Girl through the other onto him. The super flower on her way wilts soon after
-    # the first cut: drop her quickly after him.
+    # 13 (both go through, super flower): the Boy drops through one pair onto the platform that
+    # shuttles in the middle, and the Girl through the other onto him as it brings him under her
+    # exit. The super flower on her way wilts soon after the first cut: do not keep her waiting.
     L["Level_3_13"] = ([
-        hook("HookB", -2.0, 4.3),
-        rope("RopeBoy", "HookB", "BlobBoy", -2.0, 4.3),
-        boy(-2.0, 2.6),
-        flower("Flower1", -2.0, 1.3),
-        portal("PortalA", "PortalIn", -2.0, 0.0),
-        portal("PortalB", "PortalOut", 0.0, -0.6),
-        flower("Flower2", 0.0, -1.9),
-        hook("HookG", 2.0, 4.3),
-        rope("RopeGirl", "HookG", "BlobGirl", 2.0, 4.3),
-        obj("BlobGirl", "BlobGirl", 2.0, 2.6),
-        flower("Flower3", 2.0, 1.3),
-        portal("PortalA", "PortalIn2", 2.0, 0.0, tag="PortalPair2"),
-        portal("PortalB", "PortalOut2", 0.0, 2.4, tag="PortalPair2"),
-        obj("SuperFlower", "Super", 0.0, 1.1, components=[{"type": "Flower", "isTimer": True, "time": 2.2}]),
-        wall("DividerL", -1.3, -2.0, height=6.0),
-        wall("DividerR", 1.3, -2.0, height=6.0),
-        platform("Ledge", 0.0, -4.0, width=1.6),
-        spikes("SpikesL", -2.0, -4.75, width=1.4),
-        spikes("SpikesR", 2.0, -4.75, width=1.4),
+        hook("HookB", -2.1, 4.3),
+        rope("RopeBoy", "HookB", "BlobBoy", -2.1, 4.3),
+        boy(-2.1, 2.6),
+        flower("Flower1", -2.1, 1.3),
+        portal("PortalA", "PortalIn", -2.1, 0.0),
+        portal("PortalB", "PortalOut", -0.9, -0.9),
+        flower("Flower2", -0.9, -2.1),
+        hook("HookG", 2.1, 4.3),
+        rope("RopeGirl", "HookG", "BlobGirl", 2.1, 4.3),
+        obj("BlobGirl", "BlobGirl", 2.1, 2.6),
+        flower("Flower3", 2.1, 1.3),
+        portal("PortalA", "PortalIn2", 2.1, 0.0, tag="PortalPair2"),
+        portal("PortalB", "PortalOut2", 0.9, 3.0, tag="PortalPair2"),
+        obj("SuperFlower", "Super", 0.9, 1.6, components=[{"type": "Flower", "isTimer": True, "time": 4.0}]),
+        wall("DividerL", -1.5, -2.0, height=6.0),
+        wall("DividerR", 1.5, -2.0, height=6.0),
+        way("WayShuttleR", 0.9, -3.7),
+        dict(mover("Shuttle", -0.9, -3.7, ["WayShuttleR"], 1.2, 0.5), scale=[0.6, 1]),
+        spikes("SpikesFloor", 0, -4.75, width=5.4),
     ], {})
 
     # 14 (mines on the current): two spike balls glide to and fro across the way down from the
