@@ -33,6 +33,16 @@ def portal(prefab, name, x, y, tag=None):
     return tinted(obj(prefab, name, x, y), tag)
 
 
+def hanging_portal(prefab, name, x, y, tag=None):
+    """A portal on a small body for a rope to hold (the rope names "PortalBob" as its weight):
+    cut the rope and the portal falls."""
+    inner = tinted({"prefab": prefab, "name": name, "position": [0, 0]}, tag)
+    return {"name": "PortalBob", "position": [x, y],
+            "components": [{"type": "Rigidbody2D", "mass": 0.5, "angularDamping": 0.5},
+                           {"type": "Weight", "distanceFromChainEnd": 0.3}],
+            "children": [inner]}
+
+
 def swinging_portal(prefab, name, x, y, pivot, tag=None):
     """A portal on a rod that swings from the hook named pivot[0] at (pivot[1], pivot[2]): a small
     body hinged to the hook, with the rod drawn from the portal to the hook."""
@@ -247,22 +257,23 @@ def world3():
         girl(1.9, -2.95),
     ], {})
 
-    # 11 (the Girl goes through): she hangs over the portal this time; drop her when its partner
-    # glides over the Boy.
+    # 11 (drop the portal): the entry hangs on a rope over the platform that carries the Boy to
+    # and fro; cut the rope as he comes under it, and the falling portal sends him up to the exit
+    # above the Girl.
     L["Level_3_11"] = ([
-        hook("Hook1", 1.9, 4.3),
-        rope("Rope", "Hook1", "BlobGirl", 1.9, 4.3),
-        obj("BlobGirl", "BlobGirl", 1.9, 2.6),
-        flower("Flower1", 1.9, 1.3),
-        portal("PortalA", "PortalIn", 1.9, 0.0),
-        wall("Divider", 1.2, -2.0, height=6.0),
-        way("WayOutR", 0.4, 2.4),
-        moving_portal("PortalB", "PortalOut", -2.2, 2.4, ["WayOutR"], 1.0, 0.4),
-        flower("Flower2", -0.9, 1.0),
-        flower("Flower3", -0.9, -0.6),
-        platform("Ledge", -0.9, -3.9, width=1.1),
-        obj("BlobBoy", "BlobBoy", -0.9, -3.25),
-        spikes("SpikesFloor", -0.3, -4.75, width=3.0),
+        hook("HookPortal", 0.0, 4.4),
+        rope("PortalRope", "HookPortal", "PortalBob", 0.0, 4.4),
+        hanging_portal("PortalA", "PortalIn", 0.0, 2.4),
+        way("WayL", -2.0, -2.3),
+        mover("Carrier", 1.2, -2.3, ["WayL"], 1.2, 0.5),
+        obj("BlobBoy", "BlobBoy", 1.2, -1.7),
+        flower("Flower1", -2.0, -1.6),
+        portal("PortalB", "PortalOut", 2.1, 3.4),
+        flower("Flower2", 2.1, 1.9),
+        flower("Flower3", 2.1, 0.6),
+        platform("Shelf", 2.1, -0.55, width=1.0),
+        girl(2.1, 0.1),
+        spikes("SpikesFloor", 0, -4.75, width=5.4),
     ], {})
 
     # 12 (a swinging portal): the entry hangs on a rod and swings to and fro under the Boy; drop
@@ -283,28 +294,23 @@ def world3():
         spikes("SpikesFloor", -0.6, -4.75, width=4.2),
     ], {})
 
-    # 13 (both go through, super flower): the Boy drops through one pair onto the platform that
-    # shuttles in the middle, and the Girl through the other onto him as it brings him under her
-    # exit. The super flower on her way wilts soon after the first cut: do not keep her waiting.
+    # 13 (the Girl comes through, super flower): the Boy rides a platform to and fro over the
+    # spikes; drop the Girl through the portal as he comes under its partner. The super flower
+    # waits at the far end of his ride: let him fetch it first.
     L["Level_3_13"] = ([
-        hook("HookB", -2.1, 4.3),
-        rope("RopeBoy", "HookB", "BlobBoy", -2.1, 4.3),
-        boy(-2.1, 2.6),
-        flower("Flower1", -2.1, 1.3),
-        portal("PortalA", "PortalIn", -2.1, 0.0),
-        portal("PortalB", "PortalOut", -0.9, -0.9),
-        flower("Flower2", -0.9, -2.1),
-        hook("HookG", 2.1, 4.3),
-        rope("RopeGirl", "HookG", "BlobGirl", 2.1, 4.3),
-        obj("BlobGirl", "BlobGirl", 2.1, 2.6),
-        flower("Flower3", 2.1, 1.3),
-        portal("PortalA", "PortalIn2", 2.1, 0.0, tag="PortalPair2"),
-        portal("PortalB", "PortalOut2", 0.9, 3.0, tag="PortalPair2"),
-        obj("SuperFlower", "Super", 0.9, 1.6, components=[{"type": "Flower", "isTimer": True, "time": 4.0}]),
-        wall("DividerL", -1.5, -2.0, height=6.0),
-        wall("DividerR", 1.5, -2.0, height=6.0),
-        way("WayShuttleR", 0.9, -3.7),
-        dict(mover("Shuttle", -0.9, -3.7, ["WayShuttleR"], 1.2, 0.5), scale=[0.6, 1]),
+        hook("HookG", -2.0, 4.4),
+        rope("RopeGirl", "HookG", "BlobGirl", -2.0, 4.4),
+        obj("BlobGirl", "BlobGirl", -2.0, 2.8),
+        flower("Flower1", -2.0, 1.5),
+        portal("PortalA", "PortalIn", -2.0, 0.2),
+        wall("Divider", -1.3, 0.2, height=3.0),
+        portal("PortalB", "PortalOut", 0.3, 3.6),
+        flower("Flower2", 0.3, 2.2),
+        flower("Flower3", 0.3, 0.6),
+        way("WayR", 1.9, -3.3),
+        mover("Carrier", -1.9, -3.3, ["WayR"], 1.2, 0.6),
+        obj("BlobBoy", "BlobBoy", -1.9, -2.7),
+        super_flower("Super", 2.2, -1.9),
         spikes("SpikesFloor", 0, -4.75, width=5.4),
     ], {})
 
@@ -343,33 +349,33 @@ def world3():
         portal("PortalB", "PortalOut", 2.1, 0.3),
         flower("Flower2", 1.35, 0.0),
         flower("Flower3", 0.55, -0.9),
+        obj("SpikeBall", "Mine", 1.0, 1.2),
         way("WayR", 1.9, -3.6),
         mover("Carrier", -1.9, -3.6, ["WayR"], 1.4, 0.4),
         girl(-1.9, -3.0),
         spikes("SpikesFloor", 0, -4.75, width=5.4),
     ], {})
 
-    # 16 (the exit over the spikes, in time): a rope holds the Boy off the gliding exit's line;
-    # cut it to start, and the timed flower under the exit's way wilts soon: drop him into the
-    # still entry when the exit is over the Girl, quickly.
+    # 16 (let go on the first swing): cutting the rope that holds the Boy back starts his swing
+    # and the ring of the timed flower in the closed room; let go at the far end of the first
+    # swing, into the portal, and he comes down in the room before the flower wilts.
     L["Level_3_16"] = ([
-        hook("HookL", -2.6, 3.0),
-        hook("HookUp", -1.8, 4.4),
-        rope("RopeL", "HookL", "BlobBoy", -2.6, 3.0),
-        rope("RopeUp", "HookUp", "BlobBoy", -1.8, 4.4),
-        boy(-1.6, 2.3),
-        flower("Flower1", -1.8, 0.9),
-        portal("PortalA", "PortalIn", -1.8, -0.4),
-        wall("Divider", -1.05, -2.0, height=5.6),
-        way("WayR", 2.3, 3.4),
-        moving_portal("PortalB", "PortalOut", -0.5, 3.4, ["WayR"], 1.6, 0.2),
-        flower("Flower2", 1.3, 1.7),
-        flower("Flower3", 1.3, 0.1, timer=3.5),
-        platform("Ledge", 1.3, -3.9, width=0.9),
-        girl(1.3, -3.25),
-        spikes("SpikesFloor", 0.85, -4.75, width=3.7),
-        spikes("SpikesMid", 0.0, -2.2, width=0.9),
-        spikes("SpikesMid2", 2.4, -2.2, width=0.6),
+        hook("HookBack", -2.5, 2.6),
+        hook("HookUp", -0.1, 4.5),
+        rope("RopeBack", "HookBack", "BlobBoy", -2.5, 2.6),
+        rope("RopeUp", "HookUp", "BlobBoy", -0.1, 4.5),
+        boy(-1.4, 2.5),
+        flower("Flower1", -0.1, 1.65),
+        portal("PortalA", "PortalIn", 1.5, 0.3),
+        platform("Roof", -1.75, 0.6, width=1.9),
+        spikes("RoofSpikes", -1.75, 0.87, width=1.9),
+        wall("RoomWall", -0.8, -1.65, height=4.7),
+        portal("PortalB", "PortalOut", -1.85, -0.2),
+        flower("Flower2", -1.85, -1.35, timer=3.0),
+        flower("Flower3", -1.85, -2.45),
+        platform("Ledge", -1.75, -4.0, width=1.9),
+        girl(-1.85, -3.35),
+        spikes("SpikesFloor", 0.95, -4.75, width=3.5),
     ], {})
 
     # 17 (two gliding entries): the upper entry leads into the spikes, the lower one to the Girl;
