@@ -400,24 +400,26 @@ def world3():
         spikes("SpikesFloor", -0.6, -4.75, width=4.2),
     ], {})
 
-    # 18 (everything): the Boy swings; let go into the gliding entry, roll from the first exit into
-    # the second pair, and come down on the platform that carries the Girl.
+    # 18 (everything on one beat): drop the Boy through the swinging portal; he falls from its
+    # partner past the gliding mine onto the platform that carries the Girl. Portal, mine and
+    # platform keep one beat, so the right moment comes back.
     L["Level_3_18"] = ([
-        hook("Hook1", -0.5, 4.4),
-        rope("Rope", "Hook1", "BlobBoy", -0.5, 4.4),
-        boy(0.7, 3.2),
-        flower("Flower1", -0.5, 2.2),
-        way("WayInR", 0.5, 0.2),
-        moving_portal("PortalA", "PortalIn", -2.0, 0.2, ["WayInR"], 1.1, 0.3),
-        portal("PortalB", "PortalOut", 2.1, 3.9),
-        platform("Ramp", 1.75, 1.9, width=1.5, rotation=25),
-        flower("Flower2", 1.45, 2.55),
-        portal("PortalA", "PortalIn2", 0.55, 1.05, tag="PortalPair2"),
-        portal("PortalB", "PortalOut2", -1.9, -1.2, tag="PortalPair2"),
-        flower("Flower3", -1.9, -2.2, timer=4.5),
+        hook("Hook1", -0.4, 4.5),
+        rope("Rope", "Hook1", "BlobBoy", -0.4, 4.5),
+        boy(-0.4, 3.0),
+        flower("Flower1", -0.4, 1.85),
+        hook("HookPortal", -1.1, 2.5),
+        swinging_portal("PortalA", "PortalIn", -2.4, 1.0, ("HookPortal", -1.1, 2.5)),
+        platform("Shelf", -0.4, -0.45, width=1.4),
+        spikes("ShelfSpikes", -0.4, -0.18, width=1.4),
+        portal("PortalB", "PortalOut", 1.9, 3.7),
+        flower("Flower2", 1.9, 2.3),
+        way("WayMineL", 0.6, 0.6),
+        drifter("MineDrift", 2.5, 0.6, ["WayMineL"], 1.15, 0.0, obj("SpikeBall", "Mine", 0, 0)),
+        flower("Flower3", 1.9, -1.0),
         way("WayR", 1.9, -3.6),
-        mover("Carrier", -1.9, -3.6, ["WayR"], 1.3, 0.4),
-        girl(-1.9, -3.0),
+        mover("Carrier", 0.4, -3.6, ["WayR"], 0.89, 0.0),
+        girl(0.4, -3.0),
         spikes("SpikesFloor", 0, -4.75, width=5.4),
     ], {})
     return L
