@@ -99,22 +99,23 @@ def world3():
         spikes("SpikesFloor", 1.2, -4.75, width=3.0),
     ], {})
 
-    # 3 (a portal that moves): the entry glides to and fro under the Boy; drop as it comes under
-    # him.
+    # 3 (the exit rides with the Girl): the partner of the still portal rides high above the Girl
+    # on her platform, so the Boy always comes down on her; the flowers hang over one spot of
+    # her way only.
     L["Level_3_3"] = ([
-        hook("Hook1", -0.5, 4.0),
-        rope("Rope", "Hook1", "BlobBoy", -0.5, 4.0),
-        boy(-0.5, 1.8),
-        flower("Flower1", -0.5, 0.6),
-        way("WayL", -2.0, -1.0),
-        moving_portal("PortalA", "PortalIn", 0.6, -1.0, ["WayL"], 1.2, 0.3),
-        portal("PortalB", "PortalOut", 2.0, 3.2),
-        flower("Flower2", 2.0, 1.6),
-        flower("Flower3", 2.0, -0.2),
-        wall("Divider", 1.25, -2.2, height=5.2),
-        spikes("SpikesFloor", -0.75, -4.75, width=3.9),
-        platform("Ledge", 2.0, -3.9, width=1.1),
-        girl(2.0, -3.25),
+        hook("Hook1", -2.0, 4.3),
+        rope("Rope", "Hook1", "BlobBoy", -2.0, 4.3),
+        boy(-2.0, 2.6),
+        flower("Flower1", -2.0, 1.3),
+        portal("PortalA", "PortalIn", -2.0, 0.0),
+        wall("Divider", -1.3, -2.0, height=6.0),
+        way("WayR", 2.0, -3.6),
+        carry(mover("Carrier", -0.5, -3.6, ["WayR"], 0.9, 0.5),
+              portal("PortalB", "PortalOut", 0, 3.7)),
+        girl(-0.5, -3.0),
+        flower("Flower2", 1.3, -1.0),
+        flower("Flower3", 1.3, -2.0),
+        spikes("SpikesFloor", 0.7, -4.75, width=4.0),
     ], {})
 
     # 4 (portals in a chain): out of the first pair onto a ramp that rolls the Boy into the second
@@ -138,86 +139,10 @@ def world3():
         spikes("SpikesFloor", 0, -4.75, width=5.4),
     ], {})
 
-    # 5 (a travelling flower, super flower): a flower drifts across the Boy's fall on an unseen
-    # current; drop as it comes by. The super flower drifts on a quicker current of its own.
-    L["Level_3_5"] = ([
-        hook("Hook1", 0, 4.1),
-        rope("Rope", "Hook1", "BlobBoy", 0, 4.1),
-        boy(0, 1.9),
-        flower("Flower1", 0, 0.7),
-        way("WayFR", 2.2, -0.6),
-        drifter("Drift", -2.2, -0.6, ["WayFR"], 1.3, 0.2, flower("Flower2", 0, 0)),
-        way("WaySL", -2.2, -1.9),
-        drifter("SuperDrift", 2.2, -1.9, ["WaySL"], 2.1, 0.1, super_flower("Super", 0, 0)),
-        flower("Flower3", 0, -2.5),
-        platform("Ground", 0, -4.0, width=1.8),
-        girl(0, -3.35),
-        spikes("SpikesL", -2.0, -4.6, width=1.4),
-        spikes("SpikesR", 2.0, -4.6, width=1.4),
-    ], {})
-
-    # 6 (the portal takes him off the rope): the Boy hangs between two ropes; cut the right one
-    # and he swings into the portal at the bottom of the left one's swing, which unhooks him and
-    # throws him out of its partner with the swing's speed, over the spikes to the Girl.
-    L["Level_3_6"] = ([
-        hook("HookL", -1.7, 4.1),
-        hook("HookR", 1.0, 4.1),
-        rope("RopeL", "HookL", "BlobBoy", -1.7, 4.1),
-        rope("RopeR", "HookR", "BlobBoy", 1.0, 4.1),
-        boy(-0.7, 2.3),
-        flower("Flower1", -1.4, 1.3),
-        portal("PortalA", "PortalIn", -1.75, 1.55),
-        portal("PortalB", "PortalOut", 2.1, -0.2),
-        flower("Flower2", 1.35, -0.55),
-        flower("Flower3", 0.55, -1.5),
-        spikes("SpikesPit", 1.2, -4.75, width=3.0),
-        platform("Ledge", -0.5, -4.0, width=1.9),
-        wall("Stop", -1.55, -3.4, height=1.4),
-        girl(-0.7, -3.35),
-    ], {})
-
-    # 7 (the exit rides with the Girl): the partner of the still portal rides high above the Girl
-    # on her platform, so the Boy always comes down on her; the flowers hang over one spot of
-    # her way only.
-    L["Level_3_7"] = ([
-        hook("Hook1", -2.0, 4.3),
-        rope("Rope", "Hook1", "BlobBoy", -2.0, 4.3),
-        boy(-2.0, 2.6),
-        flower("Flower1", -2.0, 1.3),
-        portal("PortalA", "PortalIn", -2.0, 0.0),
-        wall("Divider", -1.3, -2.0, height=6.0),
-        way("WayR", 2.0, -3.6),
-        carry(mover("Carrier", -0.5, -3.6, ["WayR"], 0.9, 0.5),
-              portal("PortalB", "PortalOut", 0, 3.7)),
-        girl(-0.5, -3.0),
-        flower("Flower2", 1.3, -1.0),
-        flower("Flower3", 1.3, -2.0),
-        spikes("SpikesFloor", 0.7, -4.75, width=4.0),
-    ], {})
-
-    # 8 (both halves glide): the entry glides under the Boy and the exit along the top; drop when
-    # the entry is under him and the exit over the Girl.
-    L["Level_3_8"] = ([
-        hook("Hook1", -1.2, 4.3),
-        rope("Rope", "Hook1", "BlobBoy", -1.2, 4.3),
-        boy(-1.2, 2.6),
-        flower("Flower1", -1.2, 1.3),
-        way("WayInL", -2.2, -0.4),
-        moving_portal("PortalA", "PortalIn", 0.0, -0.4, ["WayInL"], 1.0, 0.3),
-        way("WayOutL", -0.6, 3.5),
-        moving_portal("PortalB", "PortalOut", 2.2, 3.5, ["WayOutL"], 0.8, 0.3),
-        wall("Divider", 0.8, -2.2, height=4.6),
-        flower("Flower2", 1.8, 1.9),
-        flower("Flower3", 1.8, 0.3),
-        platform("Ledge", 1.8, -3.9, width=1.2),
-        girl(1.8, -3.25),
-        spikes("SpikesFloor", -0.95, -4.75, width=3.5),
-    ], {})
-
-    # 9 (a chain whose last exit glides, super flower): out of the first pair onto the ramp, into
+    # 5 (a chain whose last exit glides, super flower): out of the first pair onto the ramp, into
     # the second, and out of its partner wherever it glides: over the Girl, or over the super
     # flower on the far right, where the slope brings him back to her.
-    L["Level_3_9"] = ([
+    L["Level_3_5"] = ([
         hook("Hook1", -2.0, 4.3),
         rope("Rope", "Hook1", "BlobBoy", -2.0, 4.3),
         boy(-2.0, 2.5),
@@ -237,24 +162,95 @@ def world3():
         spikes("SpikesFloor", 0, -4.75, width=5.4),
     ], {})
 
-    # 10 (the portal cannon): let go at the top of the swing so that the Boy flies on into the
-    # portal beyond it; he comes out of the low one with the same speed, straight in under the
-    # spiky roof to the Girl.
-    L["Level_3_10"] = ([
-        hook("Hook1", -0.6, 4.4),
-        rope("Rope", "Hook1", "BlobBoy", -0.6, 4.4),
-        boy(-2.5, 2.9),
-        flower("Flower1", -0.6, 1.55),
-        portal("PortalA", "PortalIn", 1.95, 2.5),
-        portal("PortalB", "PortalOut", -0.5, -2.4),
-        flower("Flower2", 0.2, -2.55),
-        flower("Flower3", 0.9, -2.7),
+    # 6 (the Girl comes through): the Boy rides a platform to and fro over the spikes; drop the
+    # Girl through the portal as he comes under its partner.
+    L["Level_3_6"] = ([
+        hook("HookG", -2.0, 4.4),
+        rope("RopeGirl", "HookG", "BlobGirl", -2.0, 4.4),
+        obj("BlobGirl", "BlobGirl", -2.0, 2.8),
+        flower("Flower1", -2.0, 1.5),
+        portal("PortalA", "PortalIn", -2.0, 0.2),
+        wall("Divider", -1.3, 0.2, height=3.0),
+        portal("PortalB", "PortalOut", 0.3, 3.6),
+        flower("Flower2", 0.3, 2.2),
+        flower("Flower3", 0.3, 0.6),
+        way("WayR", 1.9, -3.3),
+        dict(mover("Carrier", -1.9, -3.3, ["WayR"], 1.2, 0.3), scale=[0.6, 1]),
+        obj("BlobBoy", "BlobBoy", -1.9, -2.7),
+        spikes("SpikesFloor", 0, -4.75, width=5.4),
+    ], {})
+
+    # 7 (a portal that moves): the entry glides to and fro under the Boy; drop as it comes under
+    # him.
+    L["Level_3_7"] = ([
+        hook("Hook1", -0.5, 4.0),
+        rope("Rope", "Hook1", "BlobBoy", -0.5, 4.0),
+        boy(-0.5, 1.8),
+        flower("Flower1", -0.5, 0.6),
+        way("WayL", -2.0, -1.0),
+        moving_portal("PortalA", "PortalIn", 0.6, -1.0, ["WayL"], 1.2, 0.3),
+        portal("PortalB", "PortalOut", 2.0, 3.2),
+        flower("Flower2", 2.0, 1.6),
+        flower("Flower3", 2.0, -0.2),
+        wall("Divider", 1.25, -2.2, height=5.2),
+        spikes("SpikesFloor", -0.75, -4.75, width=3.9),
+        platform("Ledge", 2.0, -3.9, width=1.1),
+        girl(2.0, -3.25),
+    ], {})
+
+    # 8 (a swinging portal): the entry hangs on a rod and swings to and fro under the Boy; drop
+    # him as it swings under him.
+    L["Level_3_8"] = ([
+        hook("Hook1", 0.5, 4.5),
+        rope("Rope", "Hook1", "BlobBoy", 0.5, 4.5),
+        boy(0.5, 3.0),
+        flower("Flower1", 0.5, 1.8),
+        hook("HookPortal", -0.8, 2.5),
+        swinging_portal("PortalA", "PortalIn", -2.2, 0.9, ("HookPortal", -0.8, 2.5)),
+        portal("PortalB", "PortalOut", 2.1, 3.6),
+        flower("Flower2", 2.1, 2.1),
+        flower("Flower3", 2.1, 0.5),
+        wall("Divider", 1.45, -2.0, height=5.6),
+        platform("Ledge", 2.1, -3.9, width=1.0),
+        girl(2.1, -3.25),
         spikes("SpikesFloor", -0.6, -4.75, width=4.2),
-        platform("Roof", 0.85, -1.45, width=3.7),
-        spikes("RoofSpikes", 0.85, -1.18, width=3.7),
-        platform("Ledge", 1.1, -3.6, width=3.2),
-        wall("Stop", 2.6, -2.55, height=2.0),
-        girl(1.9, -2.95),
+    ], {})
+
+    # 9 (a travelling flower, super flower): a flower drifts across the Boy's fall on an unseen
+    # current; drop as it comes by. The super flower drifts on a quicker current of its own.
+    L["Level_3_9"] = ([
+        hook("Hook1", 0, 4.1),
+        rope("Rope", "Hook1", "BlobBoy", 0, 4.1),
+        boy(0, 1.9),
+        flower("Flower1", 0, 0.7),
+        way("WayFR", 2.2, -0.6),
+        drifter("Drift", -2.2, -0.6, ["WayFR"], 1.3, 0.2, flower("Flower2", 0, 0)),
+        way("WaySL", -2.2, -1.9),
+        drifter("SuperDrift", 2.2, -1.9, ["WaySL"], 2.1, 0.1, super_flower("Super", 0, 0)),
+        flower("Flower3", 0, -2.5),
+        platform("Ground", 0, -4.0, width=1.8),
+        girl(0, -3.35),
+        spikes("SpikesL", -2.0, -4.6, width=1.4),
+        spikes("SpikesR", 2.0, -4.6, width=1.4),
+    ], {})
+
+    # 10 (both halves glide): the entry glides under the Boy and the exit along the top; drop when
+    # the entry is under him and the exit over the Girl.
+    L["Level_3_10"] = ([
+        hook("Hook1", -1.2, 4.3),
+        rope("Rope", "Hook1", "BlobBoy", -1.2, 4.3),
+        boy(-1.2, 2.6),
+        flower("Flower1", -1.2, 1.3),
+        way("WayInL", -2.2, -0.4),
+        moving_portal("PortalA", "PortalIn", 0.0, -0.4, ["WayInL"], 1.0, 0.3),
+        way("WayOutL", -0.6, 3.5),
+        moving_portal("PortalB", "PortalOut", 2.2, 3.5, ["WayOutL"], 0.8, 0.3),
+        wall("Divider", 0.8, -2.2, height=4.6),
+        flower("Flower2", 1.8, 1.9),
+        flower("Flower3", 1.8, 0.3),
+        platform("Ledge", 1.8, -3.9, width=1.2),
+        girl(1.8, -3.25),
+        spikes("SpikesFloor", -0.95, -4.75, width=3.5),
     ], {})
 
     # 11 (drop the portal): the entry hangs on a rope over the platform that carries the Boy to
@@ -276,47 +272,9 @@ def world3():
         spikes("SpikesFloor", 0, -4.75, width=5.4),
     ], {})
 
-    # 12 (a swinging portal): the entry hangs on a rod and swings to and fro under the Boy; drop
-    # him as it swings under him.
-    L["Level_3_12"] = ([
-        hook("Hook1", 0.5, 4.5),
-        rope("Rope", "Hook1", "BlobBoy", 0.5, 4.5),
-        boy(0.5, 3.0),
-        flower("Flower1", 0.5, 1.8),
-        hook("HookPortal", -0.8, 2.5),
-        swinging_portal("PortalA", "PortalIn", -2.2, 0.9, ("HookPortal", -0.8, 2.5)),
-        portal("PortalB", "PortalOut", 2.1, 3.6),
-        flower("Flower2", 2.1, 2.1),
-        flower("Flower3", 2.1, 0.5),
-        wall("Divider", 1.45, -2.0, height=5.6),
-        platform("Ledge", 2.1, -3.9, width=1.0),
-        girl(2.1, -3.25),
-        spikes("SpikesFloor", -0.6, -4.75, width=4.2),
-    ], {})
-
-    # 13 (the Girl comes through, super flower): the Boy rides a platform to and fro over the
-    # spikes; drop the Girl through the portal as he comes under its partner. The super flower
-    # waits at the far end of his ride: let him fetch it first.
-    L["Level_3_13"] = ([
-        hook("HookG", -2.0, 4.4),
-        rope("RopeGirl", "HookG", "BlobGirl", -2.0, 4.4),
-        obj("BlobGirl", "BlobGirl", -2.0, 2.8),
-        flower("Flower1", -2.0, 1.5),
-        portal("PortalA", "PortalIn", -2.0, 0.2),
-        wall("Divider", -1.3, 0.2, height=3.0),
-        portal("PortalB", "PortalOut", 0.3, 3.6),
-        flower("Flower2", 0.3, 2.2),
-        flower("Flower3", 0.3, 0.6),
-        way("WayR", 1.9, -3.3),
-        mover("Carrier", -1.9, -3.3, ["WayR"], 1.2, 0.6),
-        obj("BlobBoy", "BlobBoy", -1.9, -2.7),
-        super_flower("Super", 2.2, -1.9),
-        spikes("SpikesFloor", 0, -4.75, width=5.4),
-    ], {})
-
-    # 14 (mines on the current): two spike balls glide to and fro across the way down from the
+    # 12 (mines on the current): two spike balls glide to and fro across the way down from the
     # exit; drop the Boy into the portal so that he comes through between them.
-    L["Level_3_14"] = ([
+    L["Level_3_12"] = ([
         hook("Hook1", -2.0, 4.4),
         rope("Rope", "Hook1", "BlobBoy", -2.0, 4.4),
         boy(-2.0, 2.7),
@@ -335,6 +293,52 @@ def world3():
         spikes("SpikesFloor", 0.7, -4.75, width=4.0),
     ], {})
 
+    # 13 (two gliding entries, super flower): the upper entry leads into the spikes, the lower
+    # one to the Girl; drop when the upper one is away and the lower one under him. The super
+    # flower drifts on the same beat and crosses his way only now and then.
+    L["Level_3_13"] = ([
+        hook("Hook1", -0.6, 4.4),
+        rope("Rope", "Hook1", "BlobBoy", -0.6, 4.4),
+        boy(-0.6, 2.9),
+        flower("Flower1", -0.6, 1.7),
+        way("WayUpR", 0.9, 0.7),
+        way("WayUpL", -2.1, 0.7),
+        moving_portal("PortalA", "PortalInUp", -1.50, 0.7, ["WayUpR", "WayUpL"], 1.3, 0.0, tag="PortalPair2"),
+        portal("PortalB", "PortalOutUp", -2.1, -2.4, tag="PortalPair2"),
+        way("WaySuperR", 0.9, 1.25),
+        way("WaySuperL", -2.1, 1.25),
+        drifter("SuperDrift", -0.2, 1.25, ["WaySuperR", "WaySuperL"], 0.65, 0.0, super_flower("Super", 0, 0)),
+        way("WayLowL", -2.1, -0.9),
+        moving_portal("PortalA", "PortalIn", 0.9, -0.9, ["WayLowL"], 1.3, 0.0),
+        portal("PortalB", "PortalOut", 2.1, 3.4),
+        flower("Flower2", 2.1, 1.9),
+        flower("Flower3", 2.1, 0.3),
+        wall("Divider", 1.45, -2.0, height=5.6),
+        platform("Ledge", 2.1, -3.9, width=1.0),
+        girl(2.1, -3.25),
+        spikes("SpikesFloor", -0.6, -4.75, width=4.2),
+    ], {})
+
+    # 14 (the portal takes him off the rope): the Boy hangs between two ropes; cut the right one
+    # and he swings into the portal at the bottom of the left one's swing, which unhooks him and
+    # throws him out of its partner with the swing's speed, over the spikes to the Girl.
+    L["Level_3_14"] = ([
+        hook("HookL", -1.7, 4.1),
+        hook("HookR", 1.0, 4.1),
+        rope("RopeL", "HookL", "BlobBoy", -1.7, 4.1),
+        rope("RopeR", "HookR", "BlobBoy", 1.0, 4.1),
+        boy(-0.7, 2.3),
+        flower("Flower1", -1.4, 1.3),
+        portal("PortalA", "PortalIn", -1.75, 1.55),
+        portal("PortalB", "PortalOut", 2.1, -0.2),
+        flower("Flower2", 1.35, -0.55),
+        flower("Flower3", 0.55, -1.5),
+        spikes("SpikesPit", 1.2, -4.75, width=3.0),
+        platform("Ledge", -0.5, -4.0, width=1.9),
+        wall("Stop", -1.55, -3.4, height=1.4),
+        girl(-0.7, -3.35),
+    ], {})
+
     # 15 (thrown onto the moving Girl): cut the right rope; the swing carries the Boy into the
     # portal, which unhooks him and throws him out of its partner: the platform must bring the
     # Girl under his flight.
@@ -349,9 +353,9 @@ def world3():
         portal("PortalB", "PortalOut", 2.1, 0.3),
         flower("Flower2", 1.35, 0.0),
         flower("Flower3", 0.55, -0.9),
-        obj("SpikeBall", "Mine", 1.0, 1.2),
-        way("WayR", 1.9, -3.6),
-        mover("Carrier", -1.9, -3.6, ["WayR"], 1.4, 0.4),
+        obj("SpikeBall", "Mine", 1.85, 1.8),
+        way("WayR", 2.0, -3.6),
+        dict(mover("Carrier", -1.9, -3.6, ["WayR"], 1.8, 0.3), scale=[0.6, 1]),
         girl(-1.9, -3.0),
         spikes("SpikesFloor", 0, -4.75, width=5.4),
     ], {})
@@ -360,44 +364,42 @@ def world3():
     # and the ring of the timed flower in the closed room; let go at the far end of the first
     # swing, into the portal, and he comes down in the room before the flower wilts.
     L["Level_3_16"] = ([
-        hook("HookBack", -2.5, 2.6),
-        hook("HookUp", -0.1, 4.5),
-        rope("RopeBack", "HookBack", "BlobBoy", -2.5, 2.6),
-        rope("RopeUp", "HookUp", "BlobBoy", -0.1, 4.5),
-        boy(-1.4, 2.5),
-        flower("Flower1", -0.1, 1.65),
+        hook("HookBack", -2.4, 2.9),
+        hook("HookUp", -0.1, 4.6),
+        rope("RopeBack", "HookBack", "BlobBoy", -2.4, 2.9),
+        rope("RopeUp", "HookUp", "BlobBoy", -0.1, 4.6),
+        boy(-1.4, 2.7),
+        flower("Flower1", -0.1, 1.8),
+        flower("Flower3", 1.3, 1.45),
         portal("PortalA", "PortalIn", 1.5, 0.3),
-        platform("Roof", -1.75, 0.1, width=1.9),
-        spikes("RoofSpikes", -1.75, 0.37, width=1.9),
-        wall("RoomWall", -0.8, -1.9, height=4.2),
-        portal("PortalB", "PortalOut", -1.85, -0.75),
-        flower("Flower2", -1.85, -1.7, timer=3.0),
-        flower("Flower3", -1.85, -2.55),
+        platform("Roof", -1.75, -0.45, width=1.9),
+        spikes("RoofSpikes", -1.75, -0.18, width=1.9),
+        wall("RoomWall", -0.8, -2.2, height=3.4),
+        portal("PortalB", "PortalOut", -1.85, -1.25),
+        flower("Flower2", -1.85, -2.2, timer=3.0),
         platform("Ledge", -1.75, -4.0, width=1.9),
         girl(-1.85, -3.35),
         spikes("SpikesFloor", 0.95, -4.75, width=3.5),
     ], {})
 
-    # 17 (two gliding entries): the upper entry leads into the spikes, the lower one to the Girl;
-    # drop when the upper one is away and the lower one under him.
+    # 17 (the portal cannon): let go at the top of the swing so that the Boy flies on into the
+    # portal beyond it; he comes out of the low one with the same speed, straight in under the
+    # spiky roof to the Girl.
     L["Level_3_17"] = ([
         hook("Hook1", -0.6, 4.4),
         rope("Rope", "Hook1", "BlobBoy", -0.6, 4.4),
-        boy(-0.6, 2.9),
-        flower("Flower1", -0.6, 1.7),
-        way("WayUpR", 0.9, 0.7),
-        way("WayUpL", -2.1, 0.7),
-        moving_portal("PortalA", "PortalInUp", -1.50, 0.7, ["WayUpR", "WayUpL"], 1.3, 0.0, tag="PortalPair2"),
-        portal("PortalB", "PortalOutUp", -2.1, -2.4, tag="PortalPair2"),
-        way("WayLowL", -2.1, -0.9),
-        moving_portal("PortalA", "PortalIn", 0.9, -0.9, ["WayLowL"], 1.3, 0.0),
-        portal("PortalB", "PortalOut", 2.1, 3.4),
-        flower("Flower2", 2.1, 1.9),
-        flower("Flower3", 2.1, 0.3),
-        wall("Divider", 1.45, -2.0, height=5.6),
-        platform("Ledge", 2.1, -3.9, width=1.0),
-        girl(2.1, -3.25),
+        boy(-2.5, 2.9),
+        flower("Flower1", -0.6, 1.55),
+        portal("PortalA", "PortalIn", 1.95, 2.5),
+        portal("PortalB", "PortalOut", -0.5, -2.4),
+        flower("Flower2", 0.2, -2.55),
+        flower("Flower3", 0.9, -2.7),
         spikes("SpikesFloor", -0.6, -4.75, width=4.2),
+        platform("Roof", 0.85, -1.45, width=3.7),
+        spikes("RoofSpikes", 0.85, -1.18, width=3.7),
+        platform("Ledge", 1.1, -3.6, width=3.2),
+        wall("Stop", 2.6, -2.55, height=2.0),
+        girl(1.9, -2.95),
     ], {})
 
     # 18 (everything on one beat): drop the Boy through the swinging portal; he falls from its
