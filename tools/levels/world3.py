@@ -11,10 +11,11 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_levels import (boy, carry, drifter, flower, girl, hook, mover, moving_portal, obj, platform,  # noqa: E402
-                         rope, spikes, stage_level, super_flower, wall, way)
+from make_levels import (boy, carry, door, drifter, flower, girl, hook, level, mover, moving_portal, obj,  # noqa: E402
+                         platform, rope, spikes, super_flower, wall, way)
 
 STAGE = 3
+DOOR = 2  # world 3's star door in the game manager's doors table
 
 
 # Tints that tell a level's portal pairs apart: the first pair keeps its own colours.
@@ -64,18 +65,20 @@ def world3():
     # 1 (the door, then one drop through a portal): the Boy falls into the portal on the left and
     # comes out high on the right, over the Girl.
     L["Level_3_1"] = ([
-        hook("Hook1", -1.5, 3.9),
-        rope("Rope", "Hook1", "BlobBoy", -1.5, 3.9),
-        boy(-1.5, 1.6),
-        flower("Flower1", -1.5, 0.3),
-        portal("PortalA", "PortalIn", -1.5, -1.0),
-        portal("PortalB", "PortalOut", 1.5, 2.6),
-        flower("Flower2", 1.5, 1.1),
-        flower("Flower3", 1.5, -0.6),
-        wall("Divider", 0.0, -1.6, height=6.4),
-        spikes("SpikesL", -1.35, -4.6, width=2.7),
-        platform("Ledge", 1.5, -4.0, width=1.8),
-        girl(1.5, -3.35),
+        door(DOOR, [
+            hook("Hook1", -1.5, 3.9),
+            rope("Rope", "Hook1", "BlobBoy", -1.5, 3.9),
+            boy(-1.5, 1.6),
+            flower("Flower1", -1.5, 0.3),
+            portal("PortalA", "PortalIn", -1.5, -1.0),
+            portal("PortalB", "PortalOut", 1.5, 2.6),
+            flower("Flower2", 1.5, 1.1),
+            flower("Flower3", 1.5, -0.6),
+            wall("Divider", 0.0, -1.6, height=6.4),
+            spikes("SpikesL", -1.35, -4.6, width=2.7),
+            platform("Ledge", 1.5, -4.0, width=1.8),
+            girl(1.5, -3.35),
+        ]),
     ], dict(hint=(-1.5, 2.8)))
 
     # 2 (the exit moves, super flower): the Boy drops into a still portal; its partner glides
@@ -435,7 +438,7 @@ def main(argv):
     names = argv[1:] or sorted(levels)
     for name in names:
         objects, options = levels[name]
-        stage_level(STAGE, name, objects, **options)
+        level(name, objects, backdrop=STAGE, **options)
 
 
 if __name__ == "__main__":
