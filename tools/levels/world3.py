@@ -183,9 +183,29 @@ def world3():
         spikes("SpikesFloor", 0, -4.75, width=5.4),
     ], {})
 
-    # 7 (a portal that moves): the entry glides to and fro under the Boy; drop as it comes under
-    # him.
+    # 7 (thrown onto the moving Girl): the Boy rolls down the ramp into the portal and flies out
+    # of its partner with the ramp's speed, over the spikes: drop him so that the platform brings
+    # the Girl under his flight.
     L["Level_3_7"] = ([
+        hook("Hook1", -1.9, 4.5),
+        rope("Rope", "Hook1", "BlobBoy", -1.9, 4.5),
+        boy(-1.9, 3.1),
+        flower("Flower1", -1.9, 2.1),
+        platform("Ramp", -1.3, 0.9, width=2.6, rotation=-20),
+        flower("Flower2", -0.6, 1.2),
+        portal("PortalA", "PortalIn", 0.45, 0.55),
+        wall("Stop", 1.05, 0.9, height=1.6),
+        portal("PortalB", "PortalOut", -1.3, -1.2),
+        flower("Flower3", -0.4, -1.55),
+        way("WayR", 2.0, -3.6),
+        dict(mover("Carrier", -2.0, -3.6, ["WayR"], 2.2, 0.2), scale=[0.5, 1]),
+        girl(-2.0, -3.0),
+        spikes("SpikesFloor", 0, -4.75, width=5.4),
+    ], {})
+
+    # 8 (a portal that moves): the entry glides to and fro under the Boy; drop as it comes under
+    # him.
+    L["Level_3_8"] = ([
         hook("Hook1", -0.5, 4.0),
         rope("Rope", "Hook1", "BlobBoy", -0.5, 4.0),
         boy(-0.5, 1.8),
@@ -199,24 +219,6 @@ def world3():
         spikes("SpikesFloor", -0.75, -4.75, width=3.9),
         platform("Ledge", 2.0, -3.9, width=1.1),
         girl(2.0, -3.25),
-    ], {})
-
-    # 8 (a swinging portal): the entry hangs on a rod and swings to and fro under the Boy; drop
-    # him as it swings under him.
-    L["Level_3_8"] = ([
-        hook("Hook1", 0.5, 4.5),
-        rope("Rope", "Hook1", "BlobBoy", 0.5, 4.5),
-        boy(0.5, 3.0),
-        flower("Flower1", 0.5, 1.8),
-        hook("HookPortal", -0.8, 2.5),
-        swinging_portal("PortalA", "PortalIn", -2.2, 0.9, ("HookPortal", -0.8, 2.5)),
-        portal("PortalB", "PortalOut", 2.1, 3.6),
-        flower("Flower2", 2.1, 2.1),
-        flower("Flower3", 2.1, 0.5),
-        wall("Divider", 1.45, -2.0, height=5.6),
-        platform("Ledge", 2.1, -3.9, width=1.0),
-        girl(2.1, -3.25),
-        spikes("SpikesFloor", -0.6, -4.75, width=4.2),
     ], {})
 
     # 9 (a travelling flower, super flower): a flower drifts across the Boy's fall on an unseen
@@ -237,9 +239,27 @@ def world3():
         spikes("SpikesR", 2.0, -4.6, width=1.4),
     ], {})
 
-    # 10 (both halves glide): the entry glides under the Boy and the exit along the top; drop when
-    # the entry is under him and the exit over the Girl.
+    # 10 (a swinging portal): the entry hangs on a rod and swings to and fro under the Boy; drop
+    # him as it swings under him.
     L["Level_3_10"] = ([
+        hook("Hook1", 0.5, 4.5),
+        rope("Rope", "Hook1", "BlobBoy", 0.5, 4.5),
+        boy(0.5, 3.0),
+        flower("Flower1", 0.5, 1.8),
+        hook("HookPortal", -0.8, 2.5),
+        swinging_portal("PortalA", "PortalIn", -2.2, 0.9, ("HookPortal", -0.8, 2.5)),
+        portal("PortalB", "PortalOut", 2.1, 3.6),
+        flower("Flower2", 2.1, 2.1),
+        flower("Flower3", 2.1, 0.5),
+        wall("Divider", 1.45, -2.0, height=5.6),
+        platform("Ledge", 2.1, -3.9, width=1.0),
+        girl(2.1, -3.25),
+        spikes("SpikesFloor", -0.6, -4.75, width=4.2),
+    ], {})
+
+    # 11 (both halves glide): the entry glides under the Boy and the exit along the top; drop when
+    # the entry is under him and the exit over the Girl.
+    L["Level_3_11"] = ([
         hook("Hook1", -1.2, 4.3),
         rope("Rope", "Hook1", "BlobBoy", -1.2, 4.3),
         boy(-1.2, 2.6),
@@ -256,10 +276,10 @@ def world3():
         spikes("SpikesFloor", -0.95, -4.75, width=3.5),
     ], {})
 
-    # 11 (drop the portal): the entry hangs on a rope over the platform that carries the Boy to
+    # 12 (drop the portal): the entry hangs on a rope over the platform that carries the Boy to
     # and fro; cut the rope as he comes under it, and the falling portal sends him up to the exit
     # above the Girl.
-    L["Level_3_11"] = ([
+    L["Level_3_12"] = ([
         hook("HookPortal", 0.0, 4.4),
         rope("PortalRope", "HookPortal", "PortalBob", 0.0, 4.4),
         hanging_portal("PortalA", "PortalIn", 0.0, 2.4),
@@ -273,27 +293,6 @@ def world3():
         platform("Shelf", 2.1, -0.55, width=1.0),
         girl(2.1, 0.1),
         spikes("SpikesFloor", 0, -4.75, width=5.4),
-    ], {})
-
-    # 12 (mines on the current): two spike balls glide to and fro across the way down from the
-    # exit; drop the Boy into the portal so that he comes through between them.
-    L["Level_3_12"] = ([
-        hook("Hook1", -2.0, 4.4),
-        rope("Rope", "Hook1", "BlobBoy", -2.0, 4.4),
-        boy(-2.0, 2.7),
-        flower("Flower1", -2.0, 1.4),
-        portal("PortalA", "PortalIn", -2.0, 0.1),
-        wall("Divider", -1.3, -2.0, height=6.0),
-        portal("PortalB", "PortalOut", 0.9, 3.6),
-        flower("Flower2", 0.9, 2.2),
-        way("WayMineR", 2.3, 1.0),
-        drifter("MineDrift", -0.6, 1.0, ["WayMineR"], 1.5, 0.1, obj("SpikeBall", "Mine", 0, 0)),
-        flower("Flower3", 0.9, -0.3),
-        way("WayMine2L", -0.6, -1.6),
-        drifter("Mine2Drift", 2.3, -1.6, ["WayMine2L"], 1.5, 0.1, obj("SpikeBall", "Mine2", 0, 0)),
-        platform("Ledge", 0.9, -3.9, width=1.2),
-        girl(0.9, -3.25),
-        spikes("SpikesFloor", 0.7, -4.75, width=4.0),
     ], {})
 
     # 13 (two gliding entries, super flower): the upper entry leads into the spikes, the lower
@@ -322,10 +321,31 @@ def world3():
         spikes("SpikesFloor", -0.6, -4.75, width=4.2),
     ], {})
 
-    # 14 (the portal takes him off the rope): the Boy hangs between two ropes; cut the right one
+    # 14 (mines on the current): two spike balls glide to and fro across the way down from the
+    # exit; drop the Boy into the portal so that he comes through between them.
+    L["Level_3_14"] = ([
+        hook("Hook1", -2.0, 4.4),
+        rope("Rope", "Hook1", "BlobBoy", -2.0, 4.4),
+        boy(-2.0, 2.7),
+        flower("Flower1", -2.0, 1.4),
+        portal("PortalA", "PortalIn", -2.0, 0.1),
+        wall("Divider", -1.3, -2.0, height=6.0),
+        portal("PortalB", "PortalOut", 0.9, 3.6),
+        flower("Flower2", 0.9, 2.2),
+        way("WayMineR", 2.3, 1.0),
+        drifter("MineDrift", -0.6, 1.0, ["WayMineR"], 1.5, 0.1, obj("SpikeBall", "Mine", 0, 0)),
+        flower("Flower3", 0.9, -0.3),
+        way("WayMine2L", -0.6, -1.6),
+        drifter("Mine2Drift", 2.3, -1.6, ["WayMine2L"], 1.5, 0.1, obj("SpikeBall", "Mine2", 0, 0)),
+        platform("Ledge", 0.9, -3.9, width=1.2),
+        girl(0.9, -3.25),
+        spikes("SpikesFloor", 0.7, -4.75, width=4.0),
+    ], {})
+
+    # 15 (the portal takes him off the rope): the Boy hangs between two ropes; cut the right one
     # and he swings into the portal at the bottom of the left one's swing, which unhooks him and
     # throws him out of its partner with the swing's speed, over the spikes to the Girl.
-    L["Level_3_14"] = ([
+    L["Level_3_15"] = ([
         hook("HookL", -1.7, 4.1),
         hook("HookR", 1.0, 4.1),
         rope("RopeL", "HookL", "BlobBoy", -1.7, 4.1),
@@ -340,27 +360,6 @@ def world3():
         platform("Ledge", -0.5, -4.0, width=1.9),
         wall("Stop", -1.55, -3.4, height=1.4),
         girl(-0.7, -3.35),
-    ], {})
-
-    # 15 (thrown onto the moving Girl): cut the right rope; the swing carries the Boy into the
-    # portal, which unhooks him and throws him out of its partner: the platform must bring the
-    # Girl under his flight.
-    L["Level_3_15"] = ([
-        hook("HookL", -1.7, 4.1),
-        hook("HookR", 1.0, 4.1),
-        rope("RopeL", "HookL", "BlobBoy", -1.7, 4.1),
-        rope("RopeR", "HookR", "BlobBoy", 1.0, 4.1),
-        boy(-0.7, 2.3),
-        flower("Flower1", -1.4, 1.3),
-        portal("PortalA", "PortalIn", -1.75, 1.55),
-        portal("PortalB", "PortalOut", 2.1, 0.3),
-        flower("Flower2", 1.35, 0.0),
-        flower("Flower3", 0.55, -0.9),
-        obj("SpikeBall", "Mine", 1.85, 1.8),
-        way("WayR", 2.0, -3.6),
-        dict(mover("Carrier", -1.9, -3.6, ["WayR"], 1.8, 0.3), scale=[0.6, 1]),
-        girl(-1.9, -3.0),
-        spikes("SpikesFloor", 0, -4.75, width=5.4),
     ], {})
 
     # 16 (let go on the first swing): cutting the rope that holds the Boy back starts his swing
@@ -406,8 +405,8 @@ def world3():
     ], {})
 
     # 18 (everything on one beat): drop the Boy through the swinging portal; he falls from its
-    # partner past the gliding mine onto the platform that carries the Girl. Portal, mine and
-    # platform keep one beat, so the right moment comes back.
+    # partner between two gliding mines onto the platform that carries the Girl. Portal, mines
+    # and platform keep one beat, so the right moment comes back.
     L["Level_3_18"] = ([
         hook("Hook1", -0.4, 4.5),
         rope("Rope", "Hook1", "BlobBoy", -0.4, 4.5),
