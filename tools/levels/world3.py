@@ -66,8 +66,8 @@ def world3():
     # comes out high on the right, over the Girl.
     L["Level_3_1"] = ([
         door(DOOR, [
-            hook("Hook1", -1.5, 3.9),
-            rope("Rope", "Hook1", "BlobBoy", -1.5, 3.9),
+            hook("Hook1", -1.5, 3.6),
+            rope("Rope", "Hook1", "BlobBoy", -1.5, 3.6),
             boy(-1.5, 1.6),
             flower("Flower1", -1.5, 0.3),
             portal("PortalA", "PortalIn", -1.5, -1.0),
@@ -79,14 +79,14 @@ def world3():
             platform("Ledge", 1.5, -4.0, width=1.8),
             girl(1.5, -3.35),
         ]),
-    ], dict(hint=(-1.5, 2.8)))
+    ], {})
 
     # 2 (the exit moves, super flower): the Boy drops into a still portal; its partner glides
     # along the top and he comes out wherever it is: over the Girl, or, for the super flower, at
     # the far right end of its glide, where the ramp rolls him back to her.
     L["Level_3_2"] = ([
-        hook("Hook1", -2.0, 4.2),
-        rope("Rope", "Hook1", "BlobBoy", -2.0, 4.2),
+        hook("Hook1", -2.0, 3.7),
+        rope("Rope", "Hook1", "BlobBoy", -2.0, 3.7),
         boy(-2.0, 2.1),
         flower("Flower1", -2.0, 0.9),
         flower("Flower2", -2.0, -0.3),
@@ -224,8 +224,8 @@ def world3():
     # 9 (a travelling flower, super flower): a flower drifts across the Boy's fall on an unseen
     # current; drop as it comes by. The super flower drifts on a quicker current of its own.
     L["Level_3_9"] = ([
-        hook("Hook1", 0, 4.1),
-        rope("Rope", "Hook1", "BlobBoy", 0, 4.1),
+        hook("Hook1", 0, 3.7),
+        rope("Rope", "Hook1", "BlobBoy", 0, 3.7),
         boy(0, 1.9),
         flower("Flower1", 0, 0.7),
         way("WayFR", 2.2, -0.6),
@@ -280,8 +280,8 @@ def world3():
     # and fro; cut the rope as he comes under it, and the falling portal sends him up to the exit
     # above the Girl.
     L["Level_3_12"] = ([
-        hook("HookPortal", 0.0, 4.4),
-        rope("PortalRope", "HookPortal", "PortalBob", 0.0, 4.4),
+        hook("HookPortal", 0.0, 3.9),
+        rope("PortalRope", "HookPortal", "PortalBob", 0.0, 3.9),
         hanging_portal("PortalA", "PortalIn", 0.0, 2.4),
         way("WayL", -2.0, -2.3),
         mover("Carrier", 1.2, -2.3, ["WayL"], 1.2, 0.5),
