@@ -106,8 +106,8 @@ def world3():
     # on her platform, so the Boy always comes down on her; the flowers hang over one spot of
     # her way only.
     L["Level_3_3"] = ([
-        hook("Hook1", -2.0, 4.3),
-        rope("Rope", "Hook1", "BlobBoy", -2.0, 4.3),
+        hook("Hook1", -2.0, 3.75),
+        rope("Rope", "Hook1", "BlobBoy", -2.0, 3.75),
         boy(-2.0, 2.6),
         flower("Flower1", -2.0, 1.3),
         portal("PortalA", "PortalIn", -2.0, 0.0),
@@ -125,8 +125,8 @@ def world3():
     # (a portal sends him on only once it has cooled down), and out over the platform that
     # carries the Girl to and fro above the spikes: drop as she comes.
     L["Level_3_4"] = ([
-        hook("Hook1", -2.0, 4.3),
-        rope("Rope", "Hook1", "BlobBoy", -2.0, 4.3),
+        hook("Hook1", -2.0, 3.75),
+        rope("Rope", "Hook1", "BlobBoy", -2.0, 3.75),
         boy(-2.0, 2.5),
         flower("Flower1", -2.0, 1.1),
         portal("PortalA", "PortalIn", -2.0, -0.3),
@@ -146,8 +146,8 @@ def world3():
     # the second, and out of its partner wherever it glides: over the Girl, or over the super
     # flower on the far right, where the slope brings him back to her.
     L["Level_3_5"] = ([
-        hook("Hook1", -2.0, 4.3),
-        rope("Rope", "Hook1", "BlobBoy", -2.0, 4.3),
+        hook("Hook1", -2.0, 3.75),
+        rope("Rope", "Hook1", "BlobBoy", -2.0, 3.75),
         boy(-2.0, 2.5),
         flower("Flower1", -2.0, 1.1),
         portal("PortalA", "PortalIn", -2.0, -0.3),
@@ -168,8 +168,8 @@ def world3():
     # 6 (the Girl comes through): the Boy rides a platform to and fro over the spikes; drop the
     # Girl through the portal as he comes under its partner.
     L["Level_3_6"] = ([
-        hook("HookG", -2.0, 4.4),
-        rope("RopeGirl", "HookG", "BlobGirl", -2.0, 4.4),
+        hook("HookG", -2.0, 3.85),
+        rope("RopeGirl", "HookG", "BlobGirl", -2.0, 3.85),
         obj("BlobGirl", "BlobGirl", -2.0, 2.8),
         flower("Flower1", -2.0, 1.5),
         portal("PortalA", "PortalIn", -2.0, 0.2),
@@ -187,10 +187,10 @@ def world3():
     # of its partner with the ramp's speed, over the spikes: drop him so that the platform brings
     # the Girl under his flight.
     L["Level_3_7"] = ([
-        hook("Hook1", -1.9, 4.5),
-        rope("Rope", "Hook1", "BlobBoy", -1.9, 4.5),
-        boy(-1.9, 3.1),
-        flower("Flower1", -1.9, 2.1),
+        hook("Hook1", -1.9, 3.8),
+        rope("Rope", "Hook1", "BlobBoy", -1.9, 3.8),
+        boy(-1.9, 2.75),
+        flower("Flower1", -1.9, 1.9),
         platform("Ramp", -1.3, 0.9, width=2.6, rotation=-20),
         flower("Flower2", -0.6, 1.2),
         portal("PortalA", "PortalIn", 0.45, 0.55),
@@ -260,8 +260,8 @@ def world3():
     # 11 (both halves glide): the entry glides under the Boy and the exit along the top; drop when
     # the entry is under him and the exit over the Girl.
     L["Level_3_11"] = ([
-        hook("Hook1", -1.2, 4.3),
-        rope("Rope", "Hook1", "BlobBoy", -1.2, 4.3),
+        hook("Hook1", -1.2, 3.75),
+        rope("Rope", "Hook1", "BlobBoy", -1.2, 3.75),
         boy(-1.2, 2.6),
         flower("Flower1", -1.2, 1.3),
         way("WayInL", -2.2, -0.4),
@@ -299,8 +299,8 @@ def world3():
     # one to the Girl; drop when the upper one is away and the lower one under him. The super
     # flower drifts on the same beat and crosses his way only now and then.
     L["Level_3_13"] = ([
-        hook("Hook1", -0.6, 4.4),
-        rope("Rope", "Hook1", "BlobBoy", -0.6, 4.4),
+        hook("Hook1", -0.6, 4.0),
+        rope("Rope", "Hook1", "BlobBoy", -0.6, 4.0),
         boy(-0.6, 2.9),
         flower("Flower1", -0.6, 1.7),
         way("WayUpR", 0.9, 0.7),
@@ -324,8 +324,8 @@ def world3():
     # 14 (mines on the current): two spike balls glide to and fro across the way down from the
     # exit; drop the Boy into the portal so that he comes through between them.
     L["Level_3_14"] = ([
-        hook("Hook1", -2.0, 4.4),
-        rope("Rope", "Hook1", "BlobBoy", -2.0, 4.4),
+        hook("Hook1", -2.0, 3.8),
+        rope("Rope", "Hook1", "BlobBoy", -2.0, 3.8),
         boy(-2.0, 2.7),
         flower("Flower1", -2.0, 1.4),
         portal("PortalA", "PortalIn", -2.0, 0.1),
@@ -408,8 +408,8 @@ def world3():
     # partner between two gliding mines onto the platform that carries the Girl. Portal, mines
     # and platform keep one beat, so the right moment comes back.
     L["Level_3_18"] = ([
-        hook("Hook1", -0.4, 4.5),
-        rope("Rope", "Hook1", "BlobBoy", -0.4, 4.5),
+        hook("Hook1", -0.4, 4.05),
+        rope("Rope", "Hook1", "BlobBoy", -0.4, 4.05),
         boy(-0.4, 3.0),
         flower("Flower1", -0.4, 1.85),
         hook("HookPortal", -1.1, 2.5),
