@@ -60,6 +60,29 @@ def swinging_portal(prefab, name, x, y, pivot, tag=None):
             "children": [inner, rod]}
 
 
+def mirrored(objects):
+    """The same objects reflected left to right (positions, rotations, hinge anchors), so a level
+    can take the other side of the screen."""
+    def flip(o):
+        o = dict(o)
+        if "position" in o:
+            o["position"] = [-o["position"][0]] + list(o["position"][1:])
+        if o.get("rotation"):
+            o["rotation"] = -o["rotation"]
+        if "components" in o:
+            comps = []
+            for c in o["components"]:
+                c = dict(c)
+                if "anchor" in c:
+                    c["anchor"] = [-c["anchor"][0], c["anchor"][1]]
+                comps.append(c)
+            o["components"] = comps
+        if "children" in o:
+            o["children"] = [flip(ch) for ch in o["children"]]
+        return o
+    return [flip(o) for o in objects]
+
+
 def world3():
     L = {}
     # 1 (the door, then one drop through a portal): the Boy falls into the portal on the left and
@@ -145,7 +168,7 @@ def world3():
     # 5 (a chain whose last exit glides, super flower): out of the first pair onto the ramp, into
     # the second, and out of its partner wherever it glides: over the Girl, or over the super
     # flower on the far right, where the slope brings him back to her.
-    L["Level_3_5"] = ([
+    L["Level_3_5"] = (mirrored([
         hook("Hook1", -2.0, 3.75),
         rope("Rope", "Hook1", "BlobBoy", -2.0, 3.75),
         boy(-2.0, 2.5),
@@ -163,7 +186,7 @@ def world3():
         platform("Ledge", 0.2, -4.0, width=1.1),
         girl(0.2, -3.35),
         spikes("SpikesFloor", 0, -4.75, width=5.4),
-    ], {})
+    ]), {})
 
     # 6 (the Girl comes through): the Boy rides a platform to and fro over the spikes; drop the
     # Girl through the portal as he comes under its partner.
@@ -259,7 +282,7 @@ def world3():
 
     # 11 (both halves glide): the entry glides under the Boy and the exit along the top; drop when
     # the entry is under him and the exit over the Girl.
-    L["Level_3_11"] = ([
+    L["Level_3_11"] = (mirrored([
         hook("Hook1", -1.2, 3.75),
         rope("Rope", "Hook1", "BlobBoy", -1.2, 3.75),
         boy(-1.2, 2.6),
@@ -275,7 +298,7 @@ def world3():
         platform("Ledge", 1.8, -3.9, width=1.2),
         girl(1.8, -3.25),
         spikes("SpikesFloor", -0.95, -4.75, width=3.5),
-    ], {})
+    ]), {})
 
     # 12 (drop the portal): the entry hangs on a rope over the platform that carries the Boy to
     # and fro; cut the rope as he comes under it, and the falling portal sends him up to the exit
@@ -292,7 +315,7 @@ def world3():
         flower("Flower2", 2.1, 1.9),
         flower("Flower3", 2.1, 0.6),
         platform("Shelf", 2.1, -0.55, width=1.0),
-        girl(2.1, 0.1),
+        girl(2.0, 0.1),
         spikes("SpikesFloor", 0, -4.75, width=5.4),
     ], {})
 
@@ -389,20 +412,20 @@ def world3():
     # portal beyond it; he comes out of the low one with the same speed, straight in under the
     # spiky roof to the Girl.
     L["Level_3_17"] = ([
-        hook("Hook1", -0.6, 4.4),
-        rope("Rope", "Hook1", "BlobBoy", -0.6, 4.4),
-        boy(-2.5, 2.9),
-        flower("Flower1", -0.6, 1.55),
-        portal("PortalA", "PortalIn", 1.95, 2.5),
-        portal("PortalB", "PortalOut", -0.5, -2.4),
-        flower("Flower2", 0.2, -2.55),
-        flower("Flower3", 0.9, -2.7),
+        hook("Hook1", -0.4, 4.4),
+        rope("Rope", "Hook1", "BlobBoy", -0.4, 4.4),
+        boy(-2.3, 2.9),
+        flower("Flower1", -0.4, 1.55),
+        portal("PortalA", "PortalIn", 2.15, 2.5),
+        portal("PortalB", "PortalOut", -0.3, -2.4),
+        flower("Flower2", 0.4, -2.55),
+        flower("Flower3", 1.1, -2.7),
         spikes("SpikesFloor", -0.6, -4.75, width=4.2),
-        platform("Roof", 0.85, -1.45, width=3.7),
-        spikes("RoofSpikes", 0.85, -1.18, width=3.7),
-        platform("Ledge", 1.1, -3.6, width=3.2),
+        platform("Roof", 0.95, -1.45, width=3.5),
+        spikes("RoofSpikes", 0.95, -1.18, width=3.5),
+        platform("Ledge", 1.0, -3.6, width=3.2),
         wall("Stop", 2.6, -2.55, height=2.0),
-        girl(1.9, -2.95),
+        girl(2.0, -2.95),
     ], {})
 
     # 18 (everything on one beat): drop the Boy through the swinging portal; he falls from its
