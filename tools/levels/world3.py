@@ -19,7 +19,7 @@ DOOR = 2  # world 3's star door in the game manager's doors table
 
 
 # Tints that tell a level's portal pairs apart: the first pair keeps its own colours.
-PAIR_TINTS = {"PortalPair2": "#8fe8ff", "PortalPair3": "#ffc8f0"}
+PAIR_TINTS = {"PortalPair2": "#8fe8ff"}
 
 
 def tinted(o, tag):
