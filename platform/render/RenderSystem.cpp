@@ -201,12 +201,11 @@ void RenderSystem::PollInput(Engine& /*engine*/) {
 }
 
 void RenderSystem::DrawFrame(Engine& engine) {
-  UpdateLayout();
+  LayOut(engine);
+  frameStale_ = false;
   SDL_Renderer* r = backend_->renderer();
   const int pw = letterbox_.pictureWidth, ph = letterbox_.pictureHeight;
-  device_->SetPictureSize(pw, ph);
   RenderLayer* layer = engine.GetSystem<RenderLayer>();
-  if (layer) layer->PrepareFrame(pw, ph);
   if (!r) return;
 
   // Bars first; the picture then goes straight into its area, or through a smaller target
@@ -282,19 +281,42 @@ void RenderSystem::DrawFrame(Engine& engine) {
   device_->art().EndFrame();
 }
 
-void RenderSystem::Render(Engine& engine, float /*alpha*/) {
+bool RenderSystem::ScreenshotDue(const Engine& engine) const {
+  const EngineConfig& config = engine.config();
+  return !config.screenshotFile.empty() && !screenshotTaken_ && config.screenshotAt >= 0.0 &&
+         engine.time().time + 1e-9 >= config.screenshotAt;
+}
+
+void RenderSystem::LayOut(Engine& engine) {
+  UpdateLayout();
+  device_->SetPictureSize(letterbox_.pictureWidth, letterbox_.pictureHeight);
+  if (RenderLayer* layer = engine.GetSystem<RenderLayer>())
+    layer->PrepareFrame(letterbox_.pictureWidth, letterbox_.pictureHeight);
+}
+
+void RenderSystem::DrawWithPoses(Engine& engine) {
   // Moving bodies are drawn part of the way between their last two steps: physics has worked
   // out those poses for this frame (its Render runs first) and drawing asks for them; the
-  // transforms keep the true ones. Pictures taken between frames show the true poses.
+  // transforms keep the true ones.
   device_->SetDrawPoses(engine.GetSystem<DrawPoses>());
   DrawFrame(engine);
   device_->SetDrawPoses(nullptr);
   ++framesDrawn_;
-  const EngineConfig& config = engine.config();
-  if (!config.screenshotFile.empty() && !screenshotTaken_ && config.screenshotAt >= 0.0 &&
-      engine.time().time + 1e-9 >= config.screenshotAt) {
+}
+
+void RenderSystem::Render(Engine& engine, float /*alpha*/) {
+  // Nobody looks at a headless picture except through a screenshot or a capture: the frame is
+  // only laid out (the interface's rectangles, the screen metrics and hit tests are what the
+  // game reads), and drawn when a picture is asked for. A window always shows its frame.
+  if (!backend_->window() && !ScreenshotDue(engine)) {
+    LayOut(engine);
+    frameStale_ = true;
+    return;
+  }
+  DrawWithPoses(engine);
+  if (ScreenshotDue(engine)) {
     screenshotTaken_ = true;
-    WritePng(Capture(), config.screenshotFile);
+    WritePng(Capture(), engine.config().screenshotFile);
   }
   backend_->Present();
 }
@@ -303,6 +325,8 @@ PixelImage RenderSystem::Capture() {
   PixelImage image;
   SDL_Renderer* r = backend_->renderer();
   if (!r) return image;
+  // The last frame was only laid out: draw it now, as it would have been seen.
+  if (frameStale_) DrawWithPoses(engine_);
   const Resolution out = backend_->outputSize();
   image.width = out.width;
   image.height = out.height;

@@ -89,16 +89,23 @@ class RenderSystem final : public EngineSystem {
   /// Draws the current state of the game into the output without presenting it (true poses;
   /// the frame's own drawing in Render shows moving bodies between physics steps).
   void DrawFrame(Engine& engine);
-  /// The output as it is now (after DrawFrame); empty for the back end that draws nothing.
+  /// The picture of the last frame (drawn now if that frame was only laid out: headless runs
+  /// draw only when a picture is asked for); empty for the back end that draws nothing.
   PixelImage Capture();
   /// Draws the current state and writes it as a PNG; false (with one log line) on failure.
   bool SaveScreenshot(Engine& engine, const std::string& file);
 
-  /// Frames drawn so far.
+  /// Frames drawn so far (a headless run draws only the frames a picture is taken of).
   long long framesDrawn() const { return framesDrawn_; }
 
  private:
   void UpdateLayout();
+  /// The screen metrics and the interface's layout for this frame, without drawing.
+  void LayOut(Engine& engine);
+  /// Draws the frame as the player would see it (moving bodies between their steps).
+  void DrawWithPoses(Engine& engine);
+  /// Whether this frame is the one the run's screenshot is taken of.
+  bool ScreenshotDue(const Engine& engine) const;
   void ApplyResolution(int width, int height, bool fullscreen);
 
   Engine& engine_;
@@ -114,6 +121,7 @@ class RenderSystem final : public EngineSystem {
   SDL_Texture* target_ = nullptr;
   int targetWidth_ = 0, targetHeight_ = 0;
   bool screenshotTaken_ = false;
+  bool frameStale_ = false;  // the last frame was laid out but not drawn
   long long framesDrawn_ = 0;
 };
 
