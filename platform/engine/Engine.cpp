@@ -258,6 +258,59 @@ void Engine::OnComponentAttached(Component* c) {
   if (c->engineIndex_ != static_cast<size_t>(-1)) return;
   c->engineIndex_ = components_.size();
   components_.push_back(c);
+  for (auto& list : liveLists_) {
+    if (list && list->accepts(c)) list->members.push_back(c);  // the newest is the last
+  }
+  ComponentActivityChanged(c);
+}
+
+// --- lists of components by type ----------------------------------------------------------------
+
+size_t Engine::NextTypeSlot() {
+  static size_t next = 0;
+  return next++;
+}
+
+Engine::TypeList& Engine::ListOf(size_t slot, bool (*accepts)(const Component*), bool live) const {
+  auto& lists = live ? liveLists_ : activeLists_;
+  if (slot >= lists.size()) lists.resize(slot + 1);
+  if (!lists[slot]) {
+    // The first question about this type: one walk over every component, kept from then on.
+    auto list = std::make_unique<TypeList>();
+    list->accepts = accepts;
+    for (Component* c : components_) {
+      if (c && (live || c->listedActive_) && accepts(c)) list->members.push_back(c);
+    }
+    lists[slot] = std::move(list);
+  }
+  return *lists[slot];
+}
+
+void Engine::InsertInOrder(std::vector<Component*>& list, Component* c) {
+  const auto at = std::lower_bound(list.begin(), list.end(), c->engineIndex_,
+                                   [](const Component* m, size_t index) { return m->engineIndex_ < index; });
+  if (at == list.end() || *at != c) list.insert(at, c);
+}
+
+void Engine::EraseFrom(std::vector<Component*>& list, Component* c) {
+  const auto at = std::lower_bound(list.begin(), list.end(), c->engineIndex_,
+                                   [](const Component* m, size_t index) { return m->engineIndex_ < index; });
+  if (at != list.end() && *at == c) list.erase(at);
+}
+
+void Engine::ComponentActivityChanged(Component* c) {
+  if (c->engineIndex_ == static_cast<size_t>(-1)) return;  // not (or no longer) the engine's
+  const bool active = c->isActiveAndEnabled();
+  if (active == c->listedActive_) return;
+  c->listedActive_ = active;
+  for (auto& list : activeLists_) {
+    if (!list || !list->accepts(c)) continue;
+    if (active) {
+      InsertInOrder(list->members, c);
+    } else {
+      EraseFrom(list->members, c);
+    }
+  }
 }
 
 void Engine::QueueStart(Component* c) {
@@ -267,6 +320,18 @@ void Engine::QueueStart(Component* c) {
 }
 
 void Engine::ComponentWillDie(Component* c) {
+  // Its own type is gone by now (this runs in the base's destructor): look in every list.
+  if (c->listedActive_) {
+    for (auto& list : activeLists_) {
+      if (list) EraseFrom(list->members, c);
+    }
+    c->listedActive_ = false;
+  }
+  if (c->engineIndex_ != static_cast<size_t>(-1)) {
+    for (auto& list : liveLists_) {
+      if (list) EraseFrom(list->members, c);
+    }
+  }
   if (c->engineIndex_ < components_.size() && components_[c->engineIndex_] == c) {
     components_[c->engineIndex_] = nullptr;
     componentsDirty_ = true;
