@@ -255,6 +255,10 @@ class Engine final {
     return slot;
   }
   TypeList& ListOf(size_t slot, bool (*accepts)(const Component*), bool live) const;
+  /// Calls `fn` for every started component that is active and enabled when its turn comes, in
+  /// creation order, among those that existed when the walk began.
+  template <typename Fn>
+  void WalkStartedActive(Fn&& fn);
   static void InsertInOrder(std::vector<Component*>& list, Component* c);
   static void EraseFrom(std::vector<Component*>& list, Component* c);
 
@@ -282,6 +286,7 @@ class Engine final {
   // By type slot: the active and enabled components, and every live one (built on first use).
   mutable std::vector<std::unique_ptr<TypeList>> activeLists_;
   mutable std::vector<std::unique_ptr<TypeList>> liveLists_;
+  unsigned long long activeListChanges_ = 0;  // counts every change of the active lists
   std::vector<Ref<Component>> startQueue_;
   std::vector<std::unique_ptr<RoutineSlot>> routines_;
   RoutineSlot* runningRoutine_ = nullptr;
