@@ -474,6 +474,11 @@ void RenderSystem::Render(Engine& engine, float /*alpha*/) {
     exposed_ = false;
     lastShownAt_ = now;
     PresentCanvas();
+    if (!firstShown_) {
+      firstShown_ = true;
+      // For start-up timing (heartstrings --events-timing): the moment the player first sees a frame.
+      if (EventLog::OptionalKindEnabled("frame_shown")) EventLog::Emit("frame_shown", {});
+    }
     lastFrameAt_ = SteadyNow();
     return;
   }

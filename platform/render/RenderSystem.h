@@ -156,6 +156,7 @@ class RenderSystem final : public EngineSystem {
   SDL_Texture* canvas_ = nullptr;  // the window's picture, kept between frames
   int canvasWidth_ = 0, canvasHeight_ = 0;
   bool canvasValid_ = false;
+  bool firstShown_ = false;
   bool exposed_ = false;     // the window needs its picture again
   double lastShownAt_ = -1e9;  // steady seconds of the last frame drawn in the window
   double lastFrameAt_ = 0.0;   // steady seconds at the end of the last window frame
