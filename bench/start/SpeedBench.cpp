@@ -6,7 +6,10 @@
 //   and in a window, with the splash played and skipped at once; peak memory; the CPU the idle
 //   main menu takes in a window.
 //
-//   hs_speedbench [--runs N] [--only levels|game|start|memory|idle] [--game PATH] [--data DIR]
+//   hs_speedbench [--runs N] [--seconds S] [--only levels|game|start|memory|idle] [--game PATH]
+//                 [--data DIR]
+//
+// --seconds sets the game seconds of each headless speed run (600 by default).
 //
 // Window figures need a display (DISPLAY); without one they are left out with one line.
 #include <fcntl.h>
@@ -160,6 +163,7 @@ struct Bench {
   std::string game = HS_GAME_BINARY;
   std::string data = HS_SOURCE_DATA;
   int runs = 5;
+  double seconds = 600.0;  // game seconds of each headless speed run
   std::string only;
   bool Wants(const char* part) const { return only.empty() || only == part; }
 
@@ -173,13 +177,13 @@ struct Bench {
   }
 
   // Headless game seconds per wall second for a run of `seconds` of game clock.
-  double HeadlessRatio(std::vector<std::string> extra, double seconds) const {
+  double HeadlessRatio(std::vector<std::string> extra, double gameSeconds) const {
     std::vector<double> ratios;
     for (int i = 0; i < runs; ++i) {
       SaveFolder save(game, true);
-      std::vector<std::string> args{game, "--headless", "--seconds", std::to_string(seconds), "--data-dir", save.path()};
+      std::vector<std::string> args{game, "--headless", "--seconds", std::to_string(gameSeconds), "--data-dir", save.path()};
       args.insert(args.end(), extra.begin(), extra.end());
-      ratios.push_back(seconds / Spawn(args).wall);
+      ratios.push_back(gameSeconds / Spawn(args).wall);
     }
     return Median(ratios);
   }
@@ -199,7 +203,7 @@ struct Bench {
     });
     double slowest = -1.0;
     for (const auto& level : levels) {
-      const double r = HeadlessRatio({"--scene", level}, 600.0);
+      const double r = HeadlessRatio({"--scene", level}, seconds);
       Figure("headless " + level + " game seconds per wall second", r, "x", 0);
       slowest = slowest < 0.0 ? r : std::min(slowest, r);
     }
@@ -207,7 +211,7 @@ struct Bench {
   }
 
   void Game() const {
-    Figure("headless whole game from the splash game seconds per wall second", HeadlessRatio({}, 600.0), "x", 0);
+    Figure("headless whole game from the splash game seconds per wall second", HeadlessRatio({}, seconds), "x", 0);
   }
 
   // Exec to the start's milestones, the splash played or skipped by a key as soon as it is up.
@@ -277,12 +281,14 @@ int main(int argc, char** argv) {
       b.runs = std::max(1, std::atoi(argv[++i]));
     } else if (a == "--only" && i + 1 < argc) {
       b.only = argv[++i];
+    } else if (a == "--seconds" && i + 1 < argc) {
+      b.seconds = std::max(1.0, std::atof(argv[++i]));
     } else if (a == "--game" && i + 1 < argc) {
       b.game = argv[++i];
     } else if (a == "--data" && i + 1 < argc) {
       b.data = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: hs_speedbench [--runs N] [--only levels|game|start|memory|idle] [--game PATH] [--data DIR]\n");
+      std::fprintf(stderr, "usage: hs_speedbench [--runs N] [--seconds S] [--only levels|game|start|memory|idle] [--game PATH] [--data DIR]\n");
       return 2;
     }
   }

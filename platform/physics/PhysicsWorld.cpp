@@ -2,6 +2,7 @@
 
 #include "platform/physics/Box2DConvert.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Scene.h"
 #include "platform/engine/Settings.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Joint2D.h"
@@ -67,6 +68,22 @@ PhysicsSettings PhysicsSettings::FromSettings() {
   };
   s.velocityIterations = count("physics/velocityIterations", s.velocityIterations, 1, 500);
   s.positionIterations = count("physics/positionIterations", s.positionIterations, 1, 500);
+  const auto& perScene = Settings::Get("physics/sceneIterations");
+  if (perScene.is_object()) {
+    for (const auto& [scene, pair] : perScene.items()) {
+      const bool ok = pair.is_array() && pair.size() == 2 && pair[0].is_number_integer() &&
+                      pair[1].is_number_integer() && pair[0].get<long long>() >= 1 && pair[0].get<long long>() <= 500 &&
+                      pair[1].get<long long>() >= 1 && pair[1].get<long long>() <= 500;
+      if (!ok) {
+        LogError("PHYSICS", Cat("settings: physics/sceneIterations/", scene,
+                                ": expected [velocity, position], whole numbers from 1 to 500; the world's hold"));
+        continue;
+      }
+      s.sceneIterations[scene] = {pair[0].get<int>(), pair[1].get<int>()};
+    }
+  } else if (!perScene.is_null()) {
+    LogError("PHYSICS", "settings: physics/sceneIterations: expected an object of scene names; the world's hold");
+  }
   const double step = Settings::GetNumber("physics/fixedTimestep", s.fixedTimestep);
   if (step > 0.0 && step <= 0.1) {
     s.fixedTimestep = static_cast<float>(step);
@@ -788,6 +805,18 @@ void PhysicsWorld::WriteTransformsOut() {
   }
 }
 
+std::pair<int, int> PhysicsWorld::StepIterations() const {
+  if (settings_.sceneIterations.empty()) return {settings_.velocityIterations, settings_.positionIterations};
+  std::pair<int, int> most{0, 0};
+  for (const Scene* scene : engine_.scenes().LoadedScenes()) {
+    const auto it = settings_.sceneIterations.find(scene->name());
+    if (it == settings_.sceneIterations.end()) continue;
+    most = {std::max(most.first, it->second.first), std::max(most.second, it->second.second)};
+  }
+  if (most.first == 0) return {settings_.velocityIterations, settings_.positionIterations};
+  return most;
+}
+
 void PhysicsWorld::PhysicsStep(Engine&, float dt) {
   drawn_.clear();  // drawn poses were between the steps that this one moves on from
   Sync();
@@ -804,7 +833,8 @@ void PhysicsWorld::PhysicsStep(Engine&, float dt) {
     }
     b->SetAwake(true);
   }
-  world_->Step(dt, settings_.velocityIterations, settings_.positionIterations);
+  const auto [velocityIterations, positionIterations] = StepIterations();
+  world_->Step(dt, velocityIterations, positionIterations);
   listener_->EndStep();
   for (Rigidbody2D* rb : moved_) {
     b2Body* b = rb->body_;

@@ -15,6 +15,8 @@
 #include "platform/physics/Physics2D.h"
 
 #include <array>
+#include <map>
+#include <utility>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -44,6 +46,9 @@ struct PhysicsSettings {
   bool interpolate = true;
   /// Bit b of entry a: layers a and b collide.
   std::array<uint32_t, 32> collides{};
+  /// Solver iterations (velocity, position) for the steps while a scene of that name is loaded:
+  /// levels whose ropes hold with fewer iterations than the hardest ones need.
+  std::map<std::string, std::pair<int, int>> sceneIterations;
 
   /// Reads the current settings (physics/...); bad entries log one line and keep defaults.
   static PhysicsSettings FromSettings();
@@ -62,6 +67,9 @@ class PhysicsWorld final : public EngineSystem, public DrawPoses {
 
   Engine& engine() const { return engine_; }
   const PhysicsSettings& settings() const { return settings_; }
+  /// The solver iterations (velocity, position) of the next step: a loaded scene's own
+  /// (physics/sceneIterations; the most of each when several are loaded), else the world's.
+  std::pair<int, int> StepIterations() const;
   Vec2 gravity() const;
   void SetGravity(Vec2 gravity);
   bool LayersCollide(int a, int b) const;
