@@ -149,6 +149,9 @@ class PhysicsWorld final : public EngineSystem, public DrawPoses {
     float localRotation = 0.0f;
   };
   // The transform arithmetic of GameObject, with drawn local poses standing in for true ones.
+  /// Works out this frame's drawn poses if Render noted them and nobody asked yet.
+  void WorkOutPoses() const;
+  void WorkOutPosesNow(float alpha);
   const Drawn* DrawnOf(const GameObject& o) const;
   bool DrawnAbove(const GameObject& o) const;
   Vec2 DrawnLocalPosition(const GameObject& o) const;
@@ -198,7 +201,12 @@ class PhysicsWorld final : public EngineSystem, public DrawPoses {
   std::vector<ContactEvent> events_;
   std::vector<Ref<Component>> receivers_;
   // Objects drawn away from their true pose this frame: moving bodies and soft bodies' owners.
-  std::unordered_map<const GameObject*, Drawn> drawn_;
+  mutable std::unordered_map<const GameObject*, Drawn> drawn_;
+  // This frame's Render: how far between the steps, and the frames of this and the last Render.
+  float renderAlpha_ = 1.0f;
+  long long renderFrame_ = -1;
+  long long previousRenderFrame_ = -1;
+  mutable bool posesPending_ = false;  // poses noted by Render but not worked out yet
   bool shutDown_ = false;
 };
 
