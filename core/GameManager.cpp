@@ -16,6 +16,7 @@
 #include "platform/ui/CanvasScaler.h"
 #include "services/AdsManager.h"
 #include "services/FirebaseManager.h"
+#include "services/SocialManager.h"
 
 #include <cmath>
 
@@ -84,6 +85,7 @@ void GameManager::Awake() {
   // engine's freeze restores exactly this whenever its last reason ends.
   timeScale = engine().freeze().normalTimeScale();
   instance = this;
+  GameFlowInfo::Set(this);
   Classify();
   engine().scenes().DontDestroyOnLoad(gameObject());
   Progress::Init();
@@ -93,6 +95,7 @@ void GameManager::Start() { currentStage = 1; }
 
 void GameManager::OnDestroy() {
   if (instance.get() == this) instance.Reset();
+  if (GameFlowInfo::Current() == this) GameFlowInfo::Set(nullptr);
 }
 
 float GameManager::DeviceDiagonalSizeInInches() {
@@ -320,6 +323,10 @@ void GameManager::Gift_Hint() {
   Prefs::Commit();
   EventLog::Emit("save", {{"stage", currentStage}, {"level", currentLevel}, {"stars", 0},
                           {"list", {0, 0, 0}}, {"why", "skip"}});
+  // A world is finished once its last level is behind the player, skipped ones included.
+  if (currentStage >= 1 && currentStage <= Progress::kStages && Progress::AvailableLevel(currentStage) > kLastLevelOfStage) {
+    if (SocialManager* social = SocialManager::instance.get()) social->ReportAchievemnt("WorldFinished");
+  }
   // The advertising manager's relay ends in Ads_Next; without it, go there directly.
   if (AdsManager* ads = AdsManager::instance.get()) {
     ads->ShowInterstitial(StateAfterAd::Next);
