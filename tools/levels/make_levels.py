@@ -137,6 +137,14 @@ def spike_ball(name, x, y):
     return obj("SpikeBall", name, x, y)
 
 
+def hanging_ball(name, x, y):
+    """A spike ball on a loose weight nail (its hinge off), to hang from a rope as its weight."""
+    o = weight_nail(name, x, y, hidden=True)
+    o["components"].append({"type": "HingeJoint2D", "enabled": False})
+    o["children"] = [spike_ball(name + "Ball", 0, 0)]
+    return o
+
+
 def blob_weight(blob_obj, distance=None, spring=None):
     """Sets the Weight of a blob: how far below its rope's end it hangs, and a springy tie."""
     w = {"type": "Weight"}

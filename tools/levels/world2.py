@@ -13,7 +13,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from make_levels import (blob_weight, boy, door, flower, girl, hook, level, mover, platform,  # noqa: E402
-                         portals, rope, spike_ball, spikes, super_flower, wall, way, weight_nail)
+                         hanging_ball, portals, rope, spike_ball, spikes, super_flower, wall, way, weight_nail)
 
 WORLD = 2
 
@@ -34,6 +34,300 @@ def world2():
             boy(0, -3.35),
         ]),
     ], dict(hint=(0, 2.6)))
+    # 2 (the Girl swings): she swings on her rope; let go while she flies over the Boy's ledge.
+    L["Level_2_2"] = ([
+        hook("Hook1", 0.9, 3.8),
+        rope("Rope", "Hook1", "BlobGirl", 0.9, 3.8),
+        girl(-0.5, 1.9),
+        flower("Flower1", 0.85, 1.0),
+        flower("Flower2", -0.75, 0.55),
+        flower("Flower3", -1.55, -1.1),
+        platform("Ledge", -1.75, -3.3, width=1.9, rotation=12),
+        wall("Stop", -2.6, -2.8, height=1.4),
+        boy(-2.0, -2.75),
+    ], dict(hint=(0.3, 2.7)))
+
+    # 3 (both on ropes, super flower): the Girl hangs on a rope of her own in the middle of the
+    # screen; let go of the Boy's swing so his flight meets her. Cutting her rope drops her on the
+    # spikes. The super flower waits high on the right, on a late letting go.
+    L["Level_2_3"] = ([
+        hook("HookB", -0.9, 3.8),
+        rope("RopeB", "HookB", "BlobBoy", -0.9, 3.8),
+        boy(0.5, 1.9),
+        hook("HookG", 1.5, 1.6),
+        rope("RopeG", "HookG", "BlobGirl", 1.5, 1.6),
+        girl(1.5, -2.0),
+        flower("Flower1", -0.85, 1.0),
+        flower("Flower2", 0.75, 0.55),
+        flower("Flower3", 1.3, -0.3),
+        super_flower("Super", 2.2, 0.4),
+        spikes("SpikesFloor", 0, -4.75, width=5.4),
+    ], {})
+
+    # 4 (a weight nail on a rail): the Boy's rope hangs from a nail that rides a platform across
+    # the top; cut when the ride has brought him over the Girl.
+    L["Level_2_4"] = ([
+        way("WayR", 1.6, 3.9),
+        mover("Rail", -1.6, 3.9, ["WayR"], 0.7, 1.2),
+        weight_nail("Nail", -1.6, 3.9, on="Rail"),
+        rope("Rope", "Nail", "BlobBoy", -1.6, 3.9),
+        boy(-1.6, 1.7),
+        flower("Flower1", 1.55, 0.6),
+        flower("Flower2", 1.6, -0.6),
+        flower("Flower3", 1.6, -1.8),
+        platform("Ledge", 1.6, -4.0, width=1.8),
+        girl(1.6, -3.35),
+        spikes("SpikesFloor", -0.8, -4.75, width=3.8),
+    ], {})
+
+    # 5 (the spike ball): a spike ball waits right under the Boy; swing him round it and let go
+    # at the end of the swing.
+    L["Level_2_5"] = ([
+        hook("Hook1", 0, 3.7),
+        rope("Rope", "Hook1", "BlobBoy", 0, 3.7),
+        boy(1.3, 1.5),
+        spike_ball("Ball", 0, -0.7),
+        flower("Flower1", -1.3, 0.4),
+        flower("Flower2", -1.4, -0.8),
+        flower("Flower3", -1.5, -2.0),
+        platform("Ledge", -1.5, -4.0, width=1.8),
+        girl(-1.5, -3.35),
+        spikes("SpikesFloor", 1.0, -4.75, width=3.4),
+    ], {})
+
+    # 6 (a spike ball on a rope, super flower): a spike ball swings on a rope of its own under
+    # the Boy's swing; let go of him at the right end of his swing while the ball is away (or cut
+    # it loose first), and the ramp rolls him to the Girl. The super flower waits by the wall: let
+    # go a moment before the end of the swing.
+    L["Level_2_6"] = ([
+        hook("Hook1", -0.3, 3.8),
+        rope("Rope", "Hook1", "BlobBoy", -0.3, 3.8),
+        boy(1.0, 2.0),
+        hook("HookBall", -0.8, 0.2),
+        rope("RopeBall", "HookBall", "BallNail", -0.8, 0.2),
+        hanging_ball("BallNail", 0.7, 0.2),
+        flower("Flower1", -0.3, 1.1),
+        flower("Flower2", 1.05, 0.5),
+        flower("Flower3", -0.45, -2.75),
+        super_flower("Super", 2.2, -2.0),
+        wall("Side", 2.55, -2.0, height=2.4),
+        platform("Ramp", 0.45, -3.0, width=2.6, rotation=15),
+        platform("Ledge", -1.6, -4.0, width=1.6),
+        girl(-1.6, -3.35),
+        spikes("SpikesFloor", 1.0, -4.75, width=3.4),
+    ], {})
+
+    # 7 (wind): the wind leans the Boy's rope to the right and carries his fall across to the
+    # Girl, who leans on a wall.
+    L["Level_2_7"] = ([
+        hook("Hook1", -1.6, 3.8),
+        rope("Rope", "Hook1", "BlobBoy", -1.6, 3.8),
+        boy(-1.6, 1.5),
+        flower("Flower1", -0.6, 0.7),
+        flower("Flower2", 0.6, -0.6),
+        flower("Flower3", 1.5, -2.0),
+        platform("Ledge", 1.7, -4.0, width=1.6),
+        wall("Windbreak", 2.55, -3.3, height=1.5),
+        girl(1.85, -3.35),
+        spikes("SpikesFloor", -1.0, -4.75, width=3.4),
+    ], dict(wind=2.2))
+
+    # 8 (rain): in the rain the Girl shelters under an awning of spikes; let go of the swing
+    # early, while the Boy rises, so his flight dips under the awning's edge.
+    L["Level_2_8"] = ([
+        hook("Hook1", -0.9, 3.6),
+        rope("Rope", "Hook1", "BlobBoy", -0.9, 3.6),
+        boy(0.5, 1.7),
+        flower("Flower1", -0.85, 0.8),
+        flower("Flower2", 0.7, 0.45),
+        flower("Flower3", 1.45, -1.45),
+        platform("Awning", 2.25, -0.75, width=1.1),
+        spikes("AwningSpikes", 2.25, -0.48, width=1.1),
+        platform("Ledge", 1.75, -3.3, width=1.9, rotation=-12),
+        wall("Stop", 2.6, -2.8, height=1.4),
+        girl(2.0, -2.75),
+        spikes("SpikesFloor", -0.9, -4.75, width=3.6),
+    ], dict(rain=True))
+
+    # 9 (the order of cuts): two ropes hold the Boy between a spike ball and the Girl; the rope
+    # cut first decides which way he swings: cut the right one first.
+    L["Level_2_9"] = ([
+        hook("HookL", -1.6, 3.8),
+        hook("HookR", 1.6, 3.8),
+        rope("RopeL", "HookL", "BlobBoy", -1.6, 3.8),
+        rope("RopeR", "HookR", "BlobBoy", 1.6, 3.8),
+        boy(0.0, 2.01),
+        spike_ball("BallR", 1.9, 0.9),
+        flower("Flower1", -0.9, 1.2),
+        flower("Flower2", -2.0, 0.0),
+        flower("Flower3", -1.95, -1.6),
+        platform("Ledge", -1.85, -4.0, width=1.5),
+        girl(-1.9, -3.35),
+        spikes("SpikesFloor", 0.8, -4.75, width=3.8),
+    ], {})
+
+    # 10 (wind and the Girl on a rope, super flower): the wind leans both ropes; let go of the
+    # Boy so it carries him into the Girl in the air. Dropping her first onto the ledge below
+    # makes the longer flight past the super flower.
+    L["Level_2_10"] = ([
+        hook("HookB", -1.7, 3.8),
+        rope("RopeB", "HookB", "BlobBoy", -1.7, 3.8),
+        boy(-0.3, 2.4),
+        hook("HookG", 1.0, 1.4),
+        rope("RopeG", "HookG", "BlobGirl", 1.0, 1.4),
+        girl(1.0, -1.6),
+        flower("Flower1", -0.9, 1.3),
+        flower("Flower2", 0.1, 0.2),
+        flower("Flower3", 0.9, -0.4),
+        super_flower("Super", 1.95, -2.8),
+        platform("Ledge", 1.5, -4.0, width=1.6),
+        wall("Windbreak", 2.45, -3.3, height=1.5),
+        spikes("SpikesFloor", -1.1, -4.75, width=3.2),
+    ], dict(wind=1.6))
+
+    # 11 (wind and the spike ball): the wind blows to the left; a spike ball sits on the line the
+    # wind would carry a plain drop along; let go while the swing throws the Boy over it.
+    L["Level_2_11"] = ([
+        hook("Hook1", 1.2, 3.8),
+        rope("Rope", "Hook1", "BlobBoy", 1.2, 3.8),
+        boy(2.48, 2.23),
+        spike_ball("Ball", -0.06, -0.34),
+        flower("Flower1", 0.38, 1.4),
+        flower("Flower2", -1.01, 0.08),
+        flower("Flower3", -1.55, -1.93),
+        platform("Ledge", -1.6, -4.0, width=1.6),
+        wall("Windbreak", -2.5, -3.3, height=1.5),
+        girl(-1.75, -3.35),
+        spikes("SpikesFloor", 1.0, -4.75, width=3.4),
+    ], dict(wind=-1.4))
+
+    # 12 (the rail between spike balls): the nail carries the Boy along a row of spike balls;
+    # cut while he is over the gap between them.
+    L["Level_2_12"] = ([
+        way("WayR", 1.8, 3.9),
+        mover("Rail", -1.8, 3.9, ["WayR"], 0.7, 0.9),
+        weight_nail("Nail", -1.8, 3.9, on="Rail"),
+        rope("Rope", "Nail", "BlobBoy", -1.8, 3.9),
+        boy(-1.8, 2.1),
+        spike_ball("BallL", -1.0, -1.3),
+        spike_ball("BallR", 1.3, -1.3),
+        flower("Flower1", 0.15, 0.9),
+        flower("Flower2", 0.15, -0.6),
+        flower("Flower3", 0.15, -2.0),
+        platform("Ledge", 0.15, -4.0, width=1.4),
+        girl(0.15, -3.35),
+        spikes("SpikesL", -1.85, -4.75, width=1.8),
+        spikes("SpikesR", 2.15, -4.75, width=1.8),
+    ], {})
+
+    # 13 (the order of cuts in the wind): two ropes hold the Boy against the wind; cut the
+    # windward rope first and he swings wide to the left, the other way first and he only sags.
+    L["Level_2_13"] = ([
+        hook("HookL", -1.5, 3.8),
+        hook("HookR", 1.5, 3.8),
+        rope("RopeL", "HookL", "BlobBoy", -1.5, 3.8),
+        rope("RopeR", "HookR", "BlobBoy", 1.5, 3.8),
+        boy(0.0, 1.93),
+        flower("Flower1", 1.0, 1.0),
+        flower("Flower2", 2.0, -0.4),
+        flower("Flower3", 1.9, -1.9),
+        spike_ball("Ball", 0.4, -1.6),
+        platform("Ledge", 1.85, -4.0, width=1.5),
+        wall("Windbreak", 2.65, -3.3, height=1.5),
+        girl(2.0, -3.35),
+        spikes("SpikesFloor", -0.8, -4.75, width=3.8),
+    ], dict(wind=1.2))
+
+    # 14 (the Girl rides the rail): the Girl hangs from a nail riding the rail above while the
+    # Boy swings below; cut her rope so she falls on him.
+    L["Level_2_14"] = ([
+        way("WayL", -1.7, 3.9),
+        mover("Rail", 1.7, 3.9, ["WayL"], 0.8, 0.6),
+        weight_nail("Nail", 1.7, 3.9, on="Rail"),
+        rope("RopeG", "Nail", "BlobGirl", 1.7, 3.9),
+        girl(1.7, 1.6),
+        hook("HookB", 0.0, 0.2),
+        rope("RopeB", "HookB", "BlobBoy", 0.0, 0.2),
+        boy(1.4, -0.6),
+        flower("Flower1", -0.6, 0.9),
+        flower("Flower2", -0.6, -0.1),
+        flower("Flower3", 0.6, -2.2),
+        spikes("SpikesFloor", 0, -4.75, width=5.4),
+    ], {})
+
+    # 15 (the storm): wind and rain; the wind carries the Boy's drop into the violet portal, and
+    # out of it he falls past the spike ball onto the Girl.
+    L["Level_2_15"] = ([
+        hook("Hook1", -1.9, 3.8),
+        rope("Rope", "Hook1", "BlobBoy", -1.9, 3.8),
+        boy(-0.82, 2.5),
+        flower("Flower1", -1.34, 0.95),
+        flower("Flower2", -0.79, -0.37),
+    ] + portals(-0.7, -1.5, 1.5, 1.2) + [
+        spike_ball("Ball", 0.9, -0.42),
+        flower("Flower3", 1.81, -0.72),
+        platform("Ledge", 1.75, -4.0, width=1.4),
+        wall("Windbreak", 2.6, -3.3, height=1.5),
+        girl(1.9, -3.35),
+        spikes("SpikesFloor", -0.9, -4.75, width=3.6),
+    ], dict(wind=1.3, rain=True))
+
+    # 16 (two ropes among spike balls): the Boy hangs on two ropes between two spike balls; the
+    # order of the cuts picks his swing, and only one swing and one letting go pass them both.
+    L["Level_2_16"] = ([
+        hook("HookL", -1.9, 3.7),
+        hook("HookR", 1.2, 3.9),
+        rope("RopeL", "HookL", "BlobBoy", -1.9, 3.7),
+        rope("RopeR", "HookR", "BlobBoy", 1.2, 3.9),
+        boy(-0.23, 1.97),
+        spike_ball("BallL", -2.1, 0.6),
+        spike_ball("BallM", 0.5, -1.0),
+        flower("Flower1", 1.0, 0.7),
+        flower("Flower2", 1.95, -0.9),
+        flower("Flower3", 1.9, -2.1),
+        platform("Ledge", 1.85, -4.0, width=1.4),
+        girl(1.9, -3.35),
+        spikes("SpikesFloor", -0.8, -4.75, width=3.8),
+    ], {})
+
+    # 17 (the Girl on two ropes): the Boy waits on a ledge; the Girl hangs on two ropes over
+    # a spike ball. Cut her right rope first and she swings over to him; the other way round she
+    # swings into the ball.
+    L["Level_2_17"] = ([
+        hook("HookGL", -1.5, 3.8),
+        hook("HookGR", 1.7, 3.6),
+        rope("RopeGL", "HookGL", "BlobGirl", -1.5, 3.8),
+        rope("RopeGR", "HookGR", "BlobGirl", 1.7, 3.6),
+        girl(-0.01, 1.92),
+        spike_ball("Ball", 1.4, 0.2),
+        flower("Flower1", -0.6, 0.9),
+        flower("Flower2", -1.9, 0.2),
+        flower("Flower3", -1.9, -1.7),
+        platform("Ledge", -1.9, -4.0, width=1.3),
+        boy(-1.9, -3.35),
+        spike_ball("BallLow", -0.4, -2.2),
+        spikes("SpikesFloor", 0.8, -4.75, width=3.8),
+    ], {})
+
+    # 18 (all at once): in the wind, the nail carries the Boy along the rail while a spike ball
+    # swings on its rope below; drop him past the ball onto the Girl's ledge.
+    L["Level_2_18"] = ([
+        way("WayR", 1.4, 3.9),
+        mover("Rail", -1.8, 3.9, ["WayR"], 0.9, 0.4),
+        weight_nail("Nail", -1.8, 3.9, on="Rail"),
+        rope("Rope", "Nail", "BlobBoy", -1.8, 3.9),
+        boy(-1.8, 1.9),
+        hook("HookBall", 0.6, 0.6),
+        rope("RopeBall", "HookBall", "BallNail", 0.6, 0.6),
+        hanging_ball("BallNail", -0.8, 0.6),
+        flower("Flower1", 0.6, 1.4),
+        flower("Flower2", 1.4, -0.9),
+        flower("Flower3", 1.8, -2.3),
+        platform("Ledge", 1.8, -4.0, width=1.4),
+        wall("Windbreak", 2.6, -3.3, height=1.5),
+        girl(1.9, -3.35),
+        spikes("SpikesFloor", -0.8, -4.75, width=3.8),
+    ], dict(wind=0.8))
     return L
 
 
