@@ -145,6 +145,14 @@ def hanging_ball(name, x, y):
     return o
 
 
+def patrol_ball(name, x, y, points, speed, delay):
+    """A spike ball carried round way points (a kinematic body with MoveObjectByPoints)."""
+    return {"name": name, "position": [x, y],
+            "components": [{"type": "Rigidbody2D", "bodyType": "Kinematic"},
+                           {"type": "MoveObjectByPoints", "points": points, "speed": speed, "delayInPoint": delay}],
+            "children": [spike_ball(name + "Ball", 0, 0)]}
+
+
 def blob_weight(blob_obj, distance=None, spring=None):
     """Sets the Weight of a blob: how far below its rope's end it hangs, and a springy tie."""
     w = {"type": "Weight"}

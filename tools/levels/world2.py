@@ -13,7 +13,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from make_levels import (blob_weight, boy, door, flower, girl, hook, level, mover, platform,  # noqa: E402
-                         hanging_ball, portals, rope, spike_ball, spikes, super_flower, wall, way, weight_nail)
+                         hanging_ball, patrol_ball, portals, rope, spike_ball, spikes, super_flower, wall, way, weight_nail)
 
 WORLD = 2
 
@@ -95,23 +95,22 @@ def world2():
         spikes("SpikesFloor", 1.0, -4.75, width=3.4),
     ], {})
 
-    # 6 (a spike ball on a rope, super flower): a spike ball swings on a rope of its own under
-    # the Boy's swing; let go of him at the right end of his swing while the ball is away (or cut
-    # it loose first), and the ramp rolls him to the Girl. The super flower waits by the wall: let
-    # go a moment before the end of the swing.
+    # 6 (a moving spike ball, super flower): a spike ball patrols across the middle under the
+    # Boy's swing; let go of him at the right end of the swing while it is away, and the ramp
+    # rolls him to the Girl. The super flower waits high by the wall, on a letting go while he
+    # still swings to the right.
     L["Level_2_6"] = ([
         hook("Hook1", -0.3, 3.8),
         rope("Rope", "Hook1", "BlobBoy", -0.3, 3.8),
         boy(1.0, 2.0),
-        hook("HookBall", -0.8, 0.2),
-        rope("RopeBall", "HookBall", "BallNail", -0.8, 0.2),
-        hanging_ball("BallNail", 0.7, 0.2),
-        flower("Flower1", -0.3, 1.1),
-        flower("Flower2", 1.05, 0.5),
-        flower("Flower3", -0.45, -2.75),
-        super_flower("Super", 2.2, -2.0),
+        way("PatrolR", 1.59, -0.15),
+        patrol_ball("Patrol", -1.6, -0.2, ["PatrolR"], 1.2, 0.5),
+        flower("Flower1", 1.21, 0.95),
+        flower("Flower2", 0.93, -1.13),
+        flower("Flower3", 0.22, -2.66),
+        super_flower("Super", 2.2, 0.3),
         wall("Side", 2.55, -2.0, height=2.4),
-        platform("Ramp", 0.45, -3.0, width=2.6, rotation=15),
+        platform("Ramp", 0.79, -3.0, width=3.4, rotation=15),
         platform("Ledge", -1.6, -4.0, width=1.6),
         girl(-1.6, -3.35),
         spikes("SpikesFloor", 1.0, -4.75, width=3.4),
@@ -150,13 +149,14 @@ def world2():
     ], dict(rain=True))
 
     # 9 (the order of cuts): two ropes hold the Boy between a spike ball and the Girl; the rope
-    # cut first decides which way he swings: cut the right one first.
+    # cut first decides which way he swings: cut the right one first, then let go as the swing
+    # carries him over the Girl.
     L["Level_2_9"] = ([
         hook("HookL", -1.6, 3.8),
         hook("HookR", 1.6, 3.8),
         rope("RopeL", "HookL", "BlobBoy", -1.6, 3.8),
         rope("RopeR", "HookR", "BlobBoy", 1.6, 3.8),
-        boy(0.0, 2.01),
+        boy(0.0, 1.95),
         spike_ball("BallR", 1.9, 0.9),
         flower("Flower1", -0.9, 1.2),
         flower("Flower2", -2.0, 0.0),
@@ -166,35 +166,33 @@ def world2():
         spikes("SpikesFloor", 0.8, -4.75, width=3.8),
     ], {})
 
-    # 10 (wind and the Girl on a rope, super flower): the wind leans both ropes; let go of the
-    # Boy so it carries him into the Girl in the air. Dropping her first onto the ledge below
-    # makes the longer flight past the super flower.
+    # 10 (wind and the Girl's swing, super flower): the Girl swings on her rope in the wind; let
+    # go so the wind carries her flight to the Boy's ledge. The super flower hangs high, on a
+    # letting go at the top of the swing.
     L["Level_2_10"] = ([
-        hook("HookB", -1.7, 3.8),
-        rope("RopeB", "HookB", "BlobBoy", -1.7, 3.8),
-        boy(-0.3, 2.4),
-        hook("HookG", 1.0, 1.4),
-        rope("RopeG", "HookG", "BlobGirl", 1.0, 1.4),
-        girl(1.0, -1.6),
-        flower("Flower1", -0.9, 1.3),
-        flower("Flower2", 0.1, 0.2),
-        flower("Flower3", 0.9, -0.4),
-        super_flower("Super", 1.95, -2.8),
-        platform("Ledge", 1.5, -4.0, width=1.6),
-        wall("Windbreak", 2.45, -3.3, height=1.5),
-        spikes("SpikesFloor", -1.1, -4.75, width=3.2),
-    ], dict(wind=1.6))
+        hook("Hook1", -1.2, 3.8),
+        rope("Rope", "Hook1", "BlobGirl", -1.2, 3.8),
+        girl(0.46, 2.47),
+        flower("Flower1", -0.48, 0.85),
+        flower("Flower2", 0.76, -0.09),
+        flower("Flower3", 1.82, -1.67),
+        super_flower("Super", 1.7, 1.2),
+        platform("Ledge", 1.85, -4.0, width=1.5),
+        wall("Windbreak", 2.65, -3.3, height=1.5),
+        boy(1.95, -3.35),
+        spikes("SpikesFloor", -0.8, -4.75, width=3.8),
+    ], dict(wind=1.4))
 
     # 11 (wind and the spike ball): the wind blows to the left; a spike ball sits on the line the
     # wind would carry a plain drop along; let go while the swing throws the Boy over it.
     L["Level_2_11"] = ([
         hook("Hook1", 1.2, 3.8),
         rope("Rope", "Hook1", "BlobBoy", 1.2, 3.8),
-        boy(2.48, 2.23),
-        spike_ball("Ball", -0.06, -0.34),
-        flower("Flower1", 0.38, 1.4),
-        flower("Flower2", -1.01, 0.08),
-        flower("Flower3", -1.55, -1.93),
+        boy(1.97, 2.28),
+        spike_ball("Ball", -0.19, -0.25),
+        flower("Flower1", 0.16, 1.41),
+        flower("Flower2", -0.74, -0.18),
+        flower("Flower3", -1.62, -1.89),
         platform("Ledge", -1.6, -4.0, width=1.6),
         wall("Windbreak", -2.5, -3.3, height=1.5),
         girl(-1.75, -3.35),
@@ -220,38 +218,35 @@ def world2():
         spikes("SpikesR", 2.15, -4.75, width=1.8),
     ], {})
 
-    # 13 (the order of cuts in the wind): two ropes hold the Boy against the wind; cut the
-    # windward rope first and he swings wide to the left, the other way first and he only sags.
+    # 13 (the Girl's swing in the rain, past the spike ball): the Girl swings in the rain over a
+    # spike ball; let go so her flight clears it and comes down on the Boy's ledge.
     L["Level_2_13"] = ([
-        hook("HookL", -1.5, 3.8),
-        hook("HookR", 1.5, 3.8),
-        rope("RopeL", "HookL", "BlobBoy", -1.5, 3.8),
-        rope("RopeR", "HookR", "BlobBoy", 1.5, 3.8),
-        boy(0.0, 1.93),
-        flower("Flower1", 1.0, 1.0),
-        flower("Flower2", 2.0, -0.4),
-        flower("Flower3", 1.9, -1.9),
-        spike_ball("Ball", 0.4, -1.6),
-        platform("Ledge", 1.85, -4.0, width=1.5),
-        wall("Windbreak", 2.65, -3.3, height=1.5),
-        girl(2.0, -3.35),
-        spikes("SpikesFloor", -0.8, -4.75, width=3.8),
-    ], dict(wind=1.2))
+        hook("Hook1", 0.3, 3.8),
+        rope("Rope", "Hook1", "BlobGirl", 0.3, 3.8),
+        girl(1.7, 2.3),
+        spike_ball("Ball", -0.7, 0.1),
+        flower("Flower1", 0.3, 1.2),
+        flower("Flower2", -1.5, 0.6),
+        flower("Flower3", -1.9, -1.6),
+        platform("Ledge", -1.85, -4.0, width=1.4),
+        boy(-1.9, -3.35),
+        spikes("SpikesFloor", 0.8, -4.75, width=3.8),
+    ], dict(rain=True))
 
-    # 14 (the Girl rides the rail): the Girl hangs from a nail riding the rail above while the
-    # Boy swings below; cut her rope so she falls on him.
+    # 14 (the Girl rides the rail, the Boy the platform): the Girl hangs from a nail riding the
+    # rail above, the Boy rides a platform below the other way; cut her rope as they meet.
     L["Level_2_14"] = ([
-        way("WayL", -1.7, 3.9),
-        mover("Rail", 1.7, 3.9, ["WayL"], 0.8, 0.6),
-        weight_nail("Nail", 1.7, 3.9, on="Rail"),
-        rope("RopeG", "Nail", "BlobGirl", 1.7, 3.9),
-        girl(1.7, 1.6),
-        hook("HookB", 0.0, 0.2),
-        rope("RopeB", "HookB", "BlobBoy", 0.0, 0.2),
-        boy(1.4, -0.6),
-        flower("Flower1", -0.6, 0.9),
-        flower("Flower2", -0.6, -0.1),
-        flower("Flower3", 0.6, -2.2),
+        way("WayL", -1.6, 3.9),
+        mover("Rail", 1.6, 3.9, ["WayL"], 0.8, 0.6),
+        weight_nail("Nail", 1.6, 3.9, on="Rail"),
+        rope("RopeG", "Nail", "BlobGirl", 1.6, 3.9),
+        girl(1.6, 1.37),
+        flower("Flower1", -0.2, 0.93),
+        flower("Flower2", 0.19, -0.37),
+        flower("Flower3", -0.16, -1.64),
+        way("WayR", 1.8, -3.9),
+        mover("Carrier", -1.8, -3.9, ["WayR"], 1.1, 0.5),
+        boy(-1.8, -3.3),
         spikes("SpikesFloor", 0, -4.75, width=5.4),
     ], {})
 
@@ -272,62 +267,63 @@ def world2():
         spikes("SpikesFloor", -0.9, -4.75, width=3.6),
     ], dict(wind=1.3, rain=True))
 
-    # 16 (two ropes among spike balls): the Boy hangs on two ropes between two spike balls; the
-    # order of the cuts picks his swing, and only one swing and one letting go pass them both.
+    # 16 (the rail and the portal): the nail carries the Boy along the rail; cut so he drops into
+    # the portal, which lets him out beside the Girl under her roof of spikes.
     L["Level_2_16"] = ([
-        hook("HookL", -1.9, 3.7),
-        hook("HookR", 1.2, 3.9),
-        rope("RopeL", "HookL", "BlobBoy", -1.9, 3.7),
-        rope("RopeR", "HookR", "BlobBoy", 1.2, 3.9),
-        boy(-0.23, 1.97),
-        spike_ball("BallL", -2.1, 0.6),
-        spike_ball("BallM", 0.5, -1.0),
-        flower("Flower1", 1.0, 0.7),
-        flower("Flower2", 1.95, -0.9),
-        flower("Flower3", 1.9, -2.1),
-        platform("Ledge", 1.85, -4.0, width=1.4),
-        girl(1.9, -3.35),
-        spikes("SpikesFloor", -0.8, -4.75, width=3.8),
-    ], {})
-
-    # 17 (the Girl on two ropes): the Boy waits on a ledge; the Girl hangs on two ropes over
-    # a spike ball. Cut her right rope first and she swings over to him; the other way round she
-    # swings into the ball.
-    L["Level_2_17"] = ([
-        hook("HookGL", -1.5, 3.8),
-        hook("HookGR", 1.7, 3.6),
-        rope("RopeGL", "HookGL", "BlobGirl", -1.5, 3.8),
-        rope("RopeGR", "HookGR", "BlobGirl", 1.7, 3.6),
-        girl(-0.01, 1.92),
-        spike_ball("Ball", 1.4, 0.2),
-        flower("Flower1", -0.6, 0.9),
-        flower("Flower2", -1.9, 0.2),
-        flower("Flower3", -1.9, -1.7),
-        platform("Ledge", -1.9, -4.0, width=1.3),
-        boy(-1.9, -3.35),
-        spike_ball("BallLow", -0.4, -2.2),
+        way("WayR", 1.7, 3.9),
+        mover("Rail", -1.7, 3.9, ["WayR"], 0.8, 0.6),
+        weight_nail("Nail", -1.7, 3.9, on="Rail"),
+        rope("Rope", "Nail", "BlobBoy", -1.7, 3.9),
+        boy(-1.7, 1.5),
+        flower("Flower1", 0.43, 0.97),
+        flower("Flower2", 1.19, -0.13),
+    ] + portals(0.9, -1.0, -1.9, -2.1) + [
+        spike_ball("Ball", 1.53, 0.08),
+        flower("Flower3", -2.12, -2.84),
+        platform("Roof", -1.8, -1.55, width=1.6),
+        spikes("RoofSpikes", -1.8, -1.28, width=1.6),
+        platform("Ledge", -1.9, -4.0, width=1.4),
+        girl(-1.9, -3.35),
         spikes("SpikesFloor", 0.8, -4.75, width=3.8),
     ], {})
 
-    # 18 (all at once): in the wind, the nail carries the Boy along the rail while a spike ball
-    # swings on its rope below; drop him past the ball onto the Girl's ledge.
+    # 17 (the Girl through the portal onto the platform): the Girl swings on her rope; let go so
+    # she flies into the portal on the left, and out of it she falls onto the Boy as his platform
+    # brings him under.
+    L["Level_2_17"] = ([
+        hook("Hook1", 0.4, 3.8),
+        rope("Rope", "Hook1", "BlobGirl", 0.4, 3.8),
+        girl(1.61, 2.23),
+        flower("Flower1", -0.49, 1.13),
+    ] + portals(-1.9, 0.4, 1.79, 0.41) + [
+        flower("Flower2", 1.91, -1.09),
+        flower("Flower3", 1.54, -2.27),
+        way("WayR", 2.0, -3.9),
+        mover("Carrier", -0.2, -3.9, ["WayR"], 1.0, 0.6),
+        boy(-0.2, -3.3),
+        spikes("SpikesFloor", 0, -4.75, width=5.4),
+    ], {})
+
+    # 18 (all at once): in the wind the nail carries the Boy along the rail over a row of spike
+    # balls; cut when the wind will carry his fall through the gap onto the Girl's ledge.
     L["Level_2_18"] = ([
-        way("WayR", 1.4, 3.9),
-        mover("Rail", -1.8, 3.9, ["WayR"], 0.9, 0.4),
+        way("WayR", 1.6, 3.9),
+        mover("Rail", -1.8, 3.9, ["WayR"], 0.8, 0.6),
         weight_nail("Nail", -1.8, 3.9, on="Rail"),
         rope("Rope", "Nail", "BlobBoy", -1.8, 3.9),
-        boy(-1.8, 1.9),
-        hook("HookBall", 0.6, 0.6),
-        rope("RopeBall", "HookBall", "BallNail", 0.6, 0.6),
-        hanging_ball("BallNail", -0.8, 0.6),
-        flower("Flower1", 0.6, 1.4),
-        flower("Flower2", 1.4, -0.9),
-        flower("Flower3", 1.8, -2.3),
-        platform("Ledge", 1.8, -4.0, width=1.4),
-        wall("Windbreak", 2.6, -3.3, height=1.5),
-        girl(1.9, -3.35),
-        spikes("SpikesFloor", -0.8, -4.75, width=3.8),
+        boy(-1.8, 1.56),
+        spike_ball("BallL", -1.36, -1.3),
+        spike_ball("BallM", 1.06, -0.47),
+        flower("Flower1", -0.65, 0.81),
+        flower("Flower2", 0.11, -0.65),
+        flower("Flower3", 0.28, -2.12),
+        platform("Ledge", 0.35, -4.0, width=1.4),
+        wall("Windbreak", 1.2, -3.3, height=1.5),
+        girl(0.5, -3.35),
+        spikes("SpikesL", -1.6, -4.75, width=2.2),
+        spikes("SpikesR", 2.1, -4.75, width=1.4),
     ], dict(wind=0.8))
+
     return L
 
 
