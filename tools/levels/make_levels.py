@@ -153,17 +153,6 @@ def patrol_ball(name, x, y, points, speed, delay):
             "children": [spike_ball(name + "Ball", 0, 0)]}
 
 
-def blob_weight(blob_obj, distance=None, spring=None):
-    """Sets the Weight of a blob: how far below its rope's end it hangs, and a springy tie."""
-    w = {"type": "Weight"}
-    if distance is not None:
-        w["distanceFromChainEnd"] = distance
-    if spring is not None:
-        w["useSpring"] = spring
-    blob_obj.setdefault("components", []).append(w)
-    return blob_obj
-
-
 def world1():
     """World 1: the tutorial (one new idea a level, 1 to 7), then combinations (8 to 18)."""
     L = {}

@@ -12,8 +12,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_levels import (blob_weight, boy, door, flower, girl, hook, level, mover, platform,  # noqa: E402
-                         hanging_ball, patrol_ball, portals, rope, spike_ball, spikes, super_flower, wall, way, weight_nail)
+from make_levels import (boy, door, flower, girl, hook, level, mover, patrol_ball, platform,  # noqa: E402
+                         portals, rope, spike_ball, spikes, super_flower, wall, way, weight_nail)
 
 WORLD = 2
 
