@@ -253,12 +253,12 @@ def world2():
     # 15 (the storm): wind and rain; the wind carries the Boy's drop into the violet portal, and
     # out of it he falls past the spike ball onto the Girl.
     L["Level_2_15"] = ([
-        hook("Hook1", -1.9, 3.8),
-        rope("Rope", "Hook1", "BlobBoy", -1.9, 3.8),
-        boy(-0.82, 2.5),
-        flower("Flower1", -1.34, 0.95),
-        flower("Flower2", -0.79, -0.37),
-    ] + portals(-0.7, -1.5, 1.5, 1.2) + [
+        hook("Hook1", -1.6, 3.8),
+        rope("Rope", "Hook1", "BlobBoy", -1.6, 3.8),
+        boy(-0.52, 2.5),
+        flower("Flower1", -1.04, 0.95),
+        flower("Flower2", -0.49, -0.37),
+    ] + portals(-0.4, -1.5, 1.5, 1.2) + [
         spike_ball("Ball", 0.9, -0.42),
         flower("Flower3", 1.81, -0.72),
         platform("Ledge", 1.75, -4.0, width=1.4),
