@@ -148,19 +148,19 @@ def world2():
         spikes("SpikesFloor", -0.9, -4.75, width=3.6),
     ], dict(rain=True))
 
-    # 9 (the order of cuts): two ropes hold the Boy between a spike ball and the Girl; the rope
-    # cut first decides which way he swings: cut the right one first, then let go as the swing
-    # carries him over the Girl.
+    # 9 (the order of cuts): two long ropes hold the Boy between a spike ball and the Girl; the
+    # rope cut first decides which way he swings: cut the right one first (the other way he swings
+    # into the ball), then let go as the slow swing carries him over the Girl.
     L["Level_2_9"] = ([
-        hook("HookL", -1.6, 3.8),
-        hook("HookR", 1.6, 3.8),
-        rope("RopeL", "HookL", "BlobBoy", -1.6, 3.8),
-        rope("RopeR", "HookR", "BlobBoy", 1.6, 3.8),
-        boy(0.0, 1.95),
-        spike_ball("BallR", 1.9, 0.9),
-        flower("Flower1", -0.9, 1.2),
-        flower("Flower2", -2.0, 0.0),
-        flower("Flower3", -1.95, -1.6),
+        hook("HookL", -1.6, 3.9),
+        hook("HookR", 1.6, 3.9),
+        rope("RopeL", "HookL", "BlobBoy", -1.6, 3.9),
+        rope("RopeR", "HookR", "BlobBoy", 1.6, 3.9),
+        boy(0.0, 0.68),
+        spike_ball("BallR", 1.7, -0.5),
+        flower("Flower1", -1.0, 0.5),
+        flower("Flower2", -2.0, -0.9),
+        flower("Flower3", -1.95, -2.1),
         platform("Ledge", -1.85, -4.0, width=1.5),
         girl(-1.9, -3.35),
         spikes("SpikesFloor", 0.8, -4.75, width=3.8),
