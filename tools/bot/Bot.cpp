@@ -13,6 +13,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/ReplayPlayer.h"
 #include "platform/storage/PrefStore.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 
 #include <unistd.h>
