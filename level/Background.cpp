@@ -1,6 +1,7 @@
 #include "level/Background.h"
 
 #include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
 
 #include <algorithm>
 
@@ -11,6 +12,7 @@ Ref<Background> Background::instance;
 void Background::Reflect(TypeBuilder<Background>& t) {
   t.Field("bg", &Background::bg);
   t.Field("extent", &Background::extent);
+  t.Field("worldPictures", &Background::worldPictures);
 }
 
 void Background::Awake() {
@@ -32,6 +34,22 @@ void Background::Set(int stage) {
   }
   const Vec2 p = b->bg->position();
   b->bg->SetPosition({static_cast<float>(x), p.y});
+}
+
+void Background::ShowWorld(int stage) {
+  Background* b = instance.get();
+  if (!b || !b->bg || stage < 1 || stage > static_cast<int>(b->worldPictures.size())) return;
+  const std::string& picture = b->worldPictures[static_cast<size_t>(stage - 1)];
+  for (size_t i = 0; i < b->bg->childCount(); ++i) {
+    GameObject* child = b->bg->GetChild(i);
+    const std::string& name = child->name();
+    // "Level1" … "Level18"; "Levels1" … and "Tree" are other screens' pictures.
+    if (name.size() <= 5 || name.compare(0, 5, "Level") != 0 ||
+        name.find_first_not_of("0123456789", 5) != std::string::npos) {
+      continue;
+    }
+    if (auto* sprite = child->GetComponent<SpriteRenderer>()) sprite->sprite = picture;
+  }
 }
 
 Vec2 Background::Reach(Vec2 offset, Vec2 extent, Vec2 halfView) {

@@ -5,6 +5,9 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Registry.h"
 
+#include <string>
+#include <vector>
+
 namespace hs {
 
 class Camera;
@@ -20,8 +23,15 @@ class Background final : public Component {
   Vec2 extent;
 
   void Awake() override;
+  /// The picture behind the levels of each world, world 1 first (scene data); the level pictures
+  /// ("Level1" … under bg) show the current world's.
+  std::vector<std::string> worldPictures;
+
   /// 0: menus and map (x 0); -1: the tree (x -700); a level n: x -700 - 30 n. Ends a Follow.
   static void Set(int stage);
+  /// Gives every level picture the picture of world `stage` (1-based); nothing for a world
+  /// without one.
+  static void ShowWorld(int stage);
   /// Moves the background camera `offset` away from where it stood when following began and
   /// scales its size by `zoom`, as far as the picture reaches: its edge never shows.
   static void Follow(Vec2 offset, float zoom);

@@ -77,7 +77,10 @@ void Universe::Awake() {
   isSuperStarOnScene = engine().FindWithTag("SuperStar") != nullptr;
 
   MenuManager* menus = MenuManager::instance.get();
-  if (gm && menus && !OnScreen(menus->mainMenu) && !OnScreen(menus->treeMenu)) Background::Set(gm->currentLevel);
+  if (gm && menus && !OnScreen(menus->mainMenu) && !OnScreen(menus->treeMenu)) {
+    Background::ShowWorld(gm->currentStage);
+    Background::Set(gm->currentLevel);
+  }
 }
 
 void Universe::Start() {
