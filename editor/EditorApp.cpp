@@ -93,8 +93,9 @@ struct Fault {
 class EditorSystem final : public EngineSystem, public RenderLayer {
  public:
   EditorSystem(std::string target, LevelDocument doc,
-               std::string workFile, std::string sceneName, std::string workDir)
-      : target_(std::move(target)),
+               std::string workFile, std::string sceneName, std::string workDir, std::vector<int> doors)
+      : doors_(std::move(doors)),
+        target_(std::move(target)),
         doc_(std::move(doc)),
         workFile_(std::move(workFile)),
         scene_(std::move(sceneName)),
@@ -689,7 +690,7 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
     }
     // The validator's faults stand beside the objects they name.
     for (const Fault& f : faults_) {
-      const int i = doc_.Find(f.object);
+      const int i = doc_.FindPath(f.object);
       if (i < 0) continue;
       outline(i, kFault, 2.0f);
       const Vec2 p = WorldToWindow(doc_.PositionOf(i));
@@ -733,6 +734,7 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
     ImGui::SetNextItemWidth(-1);
     ImGui::InputFloat("##grid", &grid_, 0.05f, 0.1f, "%.2f");
     grid_ = std::clamp(grid_, 0.01f, 2.0f);
+    DoorControl();
     ImGui::Separator();
     ImGui::TextUnformatted("Place (click the level):");
     int n = 0;
@@ -753,6 +755,49 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
     ImGui::End();
   }
 
+  /// The stars the game manager's door of that index needs, as text ("" when it is unknown).
+  std::string DoorNeed(int number) const {
+    if (number >= 0 && number < static_cast<int>(doors_.size()))
+      return "needs " + std::to_string(doors_[static_cast<size_t>(number)]) + " stars";
+    if (doors_.empty()) return "";
+    return "no such door: the game has doors 0 to " + std::to_string(doors_.size() - 1) + ", and this one always stands open";
+  }
+
+  // A level stands open or behind a star door; the door's index says how many stars open it.
+  void DoorControl() {
+    const int door = doc_.DoorObject();
+    bool behind = door >= 0;
+    if (ImGui::Checkbox("behind a star door", &behind)) {
+      if (behind) {
+        doc_.WrapInDoor(doorIndex_);
+        status_ = "the level's play now stands behind star door " + std::to_string(doorIndex_);
+      } else {
+        doc_.UnwrapDoor();
+        status_ = "the level stands open";
+      }
+      selected_ = -1;
+    }
+    if (door < 0) {
+      ImGui::SameLine();
+      ImGui::SetNextItemWidth(-1);
+      ImGui::InputInt("##doorindex", &doorIndex_);
+      doorIndex_ = std::clamp(doorIndex_, 0, 99);
+      return;
+    }
+    DoorIndexField(door);
+  }
+
+  void DoorIndexField(int door) {
+    int number = doc_.DoorNumber();
+    ImGui::SetNextItemWidth(110.0f);
+    if (ImGui::InputInt("door index", &number) && number >= 0) {
+      doc_.SetField(door, "Door", "door", number);
+      doorIndex_ = number;
+    }
+    const std::string need = DoorNeed(doc_.DoorNumber());
+    if (!need.empty()) ImGui::TextWrapped("%s (play-test and solve play it open)", need.c_str());
+  }
+
   void FaultsPanel() {
     const ImVec2 size = ImGui::GetIO().DisplaySize;
     ImGui::SetNextWindowPos({0, size.y * 0.62f}, ImGuiCond_Always);
@@ -770,7 +815,7 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
     for (size_t k = 0; k < faults_.size(); ++k) {
       const Fault& f = faults_[k];
       ImGui::PushID(static_cast<int>(k));
-      const int i = doc_.Find(f.object);
+      const int i = doc_.FindPath(f.object);
       // Whole lines, wrapped; a click selects the object the fault names.
       ImGui::PushStyleColor(ImGuiCol_Text, i >= 0 && i == selected_ ? IM_COL32(255, 220, 80, 255) : IM_COL32(255, 140, 130, 255));
       ImGui::PushTextWrapPos(0.0f);
@@ -791,7 +836,9 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
     if (ImGui::BeginCombo("object", Selectable(selected_) ? doc_.NameOf(selected_).c_str() : "(none)")) {
       for (int i = 0; i < doc_.objectCount(); ++i) {
         ImGui::PushID(i);
-        if (ImGui::Selectable(doc_.NameOf(i).c_str(), i == selected_)) selected_ = i;
+        // The play behind a door is listed under it.
+        const std::string label = (doc_.BehindDoor(i) ? "    " : "") + doc_.NameOf(i);
+        if (ImGui::Selectable(label.c_str(), i == selected_)) selected_ = i;
         ImGui::PopID();
       }
       ImGui::EndCombo();
@@ -804,6 +851,7 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
     const int i = selected_;
     const std::string prefab = doc_.PrefabOf(i);
     ImGui::Text("prefab: %s", prefab.empty() ? "(plain object)" : prefab.c_str());
+    if (doc_.BehindDoor(i)) ImGui::TextDisabled("behind the star door");
     // Text fields edit a copy and commit on Enter or when they lose focus, so typing a name is one
     // step of undo and never renames half-way.
     nameEdit_ = editingName_ == i ? nameEdit_ : doc_.NameOf(i);
@@ -862,6 +910,9 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
       BoolField("spring", "Weight", "useSpring");
     } else if (prefab == "Hint") {
       TextField("trace colour", "Hint", "color");
+    } else if (prefab == "Door") {
+      DoorIndexField(i);
+      ImGui::TextWrapped("The level's play stands behind it; the Level panel takes it away.");
     } else if (prefab == "LevelCamera") {
       BoolField("wind", "Universe", "isWind");
       NumberField("power of wind", "Universe", "powerOfWind", 0.0f, 0.05f, -20.0f, 20.0f);
@@ -1110,6 +1161,8 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
     ImGui::End();
   }
 
+  std::vector<int> doors_;  ///< stars each of the game's doors needs, from the main scene
+  int doorIndex_ = 1;       ///< the index a new star door gets
   std::string target_;
   LevelDocument doc_;
   std::string workFile_, scene_, workDir_, tool_;
@@ -1158,6 +1211,31 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
   std::string solveFile_, solveError_;
   nlohmann::json solveResult_, sweepResult_;
 };
+
+}  // namespace
+
+namespace {
+
+/// The stars each star door needs, from the game manager of the main scene; empty when it cannot
+/// be read (the editor then shows no numbers).
+std::vector<int> GameDoors(const std::string& gameData) {
+  std::ifstream in(fs::path(gameData) / "scenes" / "Main.json", std::ios::binary);
+  const nlohmann::json main = nlohmann::json::parse(in, nullptr, false);
+  std::vector<int> doors;
+  if (!main.is_object() || !main.contains("objects") || !main["objects"].is_array()) return doors;
+  for (const auto& o : main["objects"]) {
+    if (!o.is_object() || !o.contains("components") || !o["components"].is_array()) continue;
+    for (const auto& c : o["components"]) {
+      if (!c.is_object() || c.value("type", "") != "GameManager" || !c.contains("doors") || !c["doors"].is_array()) continue;
+      for (const auto& n : c["doors"]) {
+        if (!n.is_number_integer()) return {};
+        doors.push_back(n.get<int>());
+      }
+      return doors;
+    }
+  }
+  return doors;
+}
 
 }  // namespace
 
@@ -1271,7 +1349,8 @@ int RunEditor(const EditorOptions& options) {
     config.windowHeight = options.height;
     {
       Engine engine(config);
-      auto editor = std::make_unique<EditorSystem>(target, std::move(doc), workFile, staged.level(), workDir);
+      auto editor = std::make_unique<EditorSystem>(target, std::move(doc), workFile, staged.level(), workDir,
+                                                   GameDoors(gameData));
       EditorSystem& system = engine.AddSystem(std::move(editor));
       // No outside service is reached from the editor.
       SystemFactories::Add("services", 50, [](Engine&) -> std::unique_ptr<EngineSystem> {
