@@ -376,6 +376,19 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
     return std::any_of(std::begin(kScalable), std::end(kScalable), [&](const char* s) { return p == s; });
   }
   bool Selectable(int i) const { return i >= 0 && i < doc_.objectCount(); }
+  /// A rope follows its ends; the star door would turn the whole play with it.
+  bool Turnable(int i) const { return doc_.PrefabOf(i) != "Rope" && doc_.PrefabOf(i) != "Door"; }
+
+  /// Deletes the selection; the star door goes without the play behind it.
+  void DeleteSelected() {
+    if (doc_.PrefabOf(selected_) == "Door" && !doc_.BehindDoor(selected_)) {
+      doc_.UnwrapDoor();
+      status_ = "the star door is gone; the play stands open";
+    } else {
+      doc_.Delete(selected_);
+    }
+    selected_ = -1;
+  }
 
   // --- edit mode: mouse ---
   void EditMouse() {
@@ -415,7 +428,7 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
     }
     if (selected_ >= 0) {
       const Vec2 rh = RotateHandle(), sh = ScaleHandle();
-      if (std::hypot(mouse.x - rh.x, mouse.y - rh.y) < 8.0f && doc_.PrefabOf(selected_) != "Rope") {
+      if (std::hypot(mouse.x - rh.x, mouse.y - rh.y) < 8.0f && Turnable(selected_)) {
         drag_ = Drag::Rotate;
         doc_.BeginGesture();
         return;
@@ -584,8 +597,7 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
     }
     if (!Selectable(selected_)) return;
     if (Pressed(SDL_SCANCODE_DELETE) || Pressed(SDL_SCANCODE_BACKSPACE)) {
-      doc_.Delete(selected_);
-      selected_ = -1;
+      DeleteSelected();
       return;
     }
     const float fine = 0.01f, coarse = snap_ ? grid_ : 0.05f;
@@ -602,6 +614,7 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
     for (const KeyPress& k : keys_) {
       if (k.ctrl) continue;
       const float turn = k.shift ? 1.0f : 15.0f;
+      if (!Turnable(selected_)) continue;
       if (k.key == SDL_SCANCODE_Q) doc_.SetRotation(selected_, doc_.RotationOf(selected_) + turn);
       if (k.key == SDL_SCANCODE_E) doc_.SetRotation(selected_, doc_.RotationOf(selected_) - turn);
       if (!Scalable(selected_) || (k.key != SDL_SCANCODE_RIGHTBRACKET && k.key != SDL_SCANCODE_LEFTBRACKET)) continue;
@@ -677,7 +690,7 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
     if (Selectable(hovered_) && hovered_ != selected_) outline(hovered_, kHover, 1.0f);
     if (Selectable(selected_)) {
       outline(selected_, kSel, 2.0f);
-      if (doc_.PrefabOf(selected_) != "Rope") {
+      if (Turnable(selected_)) {
         const Vec2 rh = RotateHandle();
         dl->AddCircleFilled({rh.x, rh.y}, 6.0f, kSel);
         if (Scalable(selected_)) {
@@ -863,7 +876,7 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
     float pos[2] = {doc_.PositionOf(i).x, doc_.PositionOf(i).y};
     if (ImGui::DragFloat2("position", pos, 0.01f, -100.0f, 100.0f, "%.2f")) doc_.Move(i, {pos[0], pos[1]});
     GestureAround();
-    if (prefab != "Rope" && prefab != "LevelCamera") {
+    if (Turnable(i) && prefab != "LevelCamera") {
       float rot = doc_.RotationOf(i);
       if (ImGui::DragFloat("rotation", &rot, 1.0f, -180.0f, 180.0f, "%.1f°")) doc_.SetRotation(i, rot);
       GestureAround();
@@ -919,10 +932,7 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
       BoolField("rain", "Universe", "isRain");
     }
     ImGui::Separator();
-    if (ImGui::Button("Delete (Del)")) {
-      doc_.Delete(i);
-      selected_ = -1;
-    }
+    if (ImGui::Button(prefab == "Door" ? "Delete the door, keep the play (Del)" : "Delete (Del)")) DeleteSelected();
     ImGui::End();
   }
 

@@ -28,6 +28,7 @@ Vec2 PrefabHalfSize(const std::string& prefab) {
       {"Platform", 1.0f, 0.25f}, {"Wall", 0.25f, 1.0f},       {"Block", 1.0f, 1.0f},
       {"MovingPlatform", 1.6f, 0.25f}, {"PortalA", 0.9f, 0.9f}, {"PortalB", 0.9f, 0.9f},
       {"Hint", 0.8f, 0.8f},     {"Wind", 0.6f, 0.6f},         {"Rain", 0.6f, 0.6f},
+      {"Door", 2.64f, 4.4f},
   };
   for (const Size& s : kSizes) {
     if (prefab == s.prefab) return {s.w * 0.5f, s.h * 0.5f};
