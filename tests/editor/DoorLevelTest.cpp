@@ -213,15 +213,28 @@ INSTANTIATE_TEST_SUITE_P(
                      }}),
     [](const ::testing::TestParamInfo<DoorEditCase>& p) { return p.param.name; });
 
-// The door holds the play the way the level script writes it: taking a shipped door level's
-// play out and putting it back behind a door of the same index gives back the same bytes.
-TEST(EditorDoorLevel, UnwrappingAndWrappingAgainGivesBackTheShippedLevel) {
-  LevelDocument doc = OpenDoorLevel();
-  const std::string original = doc.Serialize();
-  ASSERT_TRUE(doc.UnwrapDoor());
-  EXPECT_FALSE(doc.UnwrapDoor());
-  ASSERT_TRUE(doc.WrapInDoor(1));
-  EXPECT_EQ(doc.Serialize(), original);
+// The door holds the play the way the level script writes it: every shipped door level opens
+// and saves to the same bytes, and taking its play out and putting it back behind a door of the
+// same index gives back the same bytes again.
+TEST(EditorDoorLevel, EveryDoorLevelSavesAndRewrapsToTheSameBytes) {
+  int doors = 0;
+  for (const std::string& level : ShippedLevels(GameData())) {
+    const fs::path file = fs::path(GameData()) / "scenes" / (level + ".json");
+    std::string error;
+    auto doc = LevelDocument::Load(file.string(), &error);
+    ASSERT_TRUE(doc) << error;
+    if (doc->DoorObject() < 0) continue;
+    ++doors;
+    const std::string original = ReadText(file);
+    EXPECT_EQ(doc->Serialize(), original) << level;
+    const int number = doc->DoorNumber();
+    ASSERT_TRUE(doc->UnwrapDoor()) << level;
+    EXPECT_FALSE(doc->UnwrapDoor()) << level;
+    EXPECT_EQ(doc->DoorObject(), -1) << level;
+    ASSERT_TRUE(doc->WrapInDoor(number)) << level;
+    EXPECT_EQ(doc->Serialize(), original) << level;
+  }
+  EXPECT_GE(doors, 1) << "world 2 opens behind a star door";
 }
 
 TEST(EditorDoorLevel, ANewLevelBehindADoorSavesValidatesAndPlaysOpen) {
