@@ -137,15 +137,46 @@ def spike_ball(name, x, y):
     return obj("SpikeBall", name, x, y)
 
 
-def blob_weight(blob_obj, distance=None, spring=None):
-    """Sets the Weight of a blob: how far below its rope's end it hangs, and a springy tie."""
-    w = {"type": "Weight"}
-    if distance is not None:
-        w["distanceFromChainEnd"] = distance
-    if spring is not None:
-        w["useSpring"] = spring
-    blob_obj.setdefault("components", []).append(w)
-    return blob_obj
+def hanging_ball(name, x, y):
+    """A spike ball on a loose weight nail (its hinge off), to hang from a rope as its weight."""
+    o = weight_nail(name, x, y, hidden=True)
+    o["components"].append({"type": "HingeJoint2D", "enabled": False})
+    o["children"] = [spike_ball(name + "Ball", 0, 0)]
+    return o
+
+
+def patrol_ball(name, x, y, points, speed, delay):
+    """A spike ball carried round way points (a kinematic body with MoveObjectByPoints)."""
+    return {"name": name, "position": [x, y],
+            "components": [{"type": "Rigidbody2D", "bodyType": "Kinematic"},
+                           {"type": "MoveObjectByPoints", "points": points, "speed": speed, "delayInPoint": delay}],
+            "children": [spike_ball(name + "Ball", 0, 0)]}
+
+
+# --- helpers added for world 3 ---
+def drifter(name, x, y, points, speed, delay, *children):
+    """An unseen carrier on a route (a moving platform without its board or collider): what it
+    holds (a portal, a flower) glides along, its trigger riding on the carrier's body."""
+    return {"prefab": "MovingPlatform", "name": name, "position": [x, y],
+            "components": [{"type": "BoxCollider2D", "enabled": False},
+                           {"type": "SpriteRenderer", "enabled": False},
+                           {"type": "MoveObjectByPoints", "points": points, "speed": speed, "delayInPoint": delay}],
+            "children": list(children)}
+
+
+def moving_portal(prefab, name, x, y, points, speed, delay, tag=None):
+    """A portal that glides along a route on an unseen carrier named name + "Carrier"."""
+    portal = {"prefab": prefab, "name": name, "position": [0, 0]}
+    if tag:
+        portal["tag"] = tag
+    return drifter(name + "Carrier", x, y, points, speed, delay, portal)
+
+
+def carry(carrier, *children):
+    """Puts objects (a flower, spikes...) on a moving platform; their positions are taken from the
+    platform, and their colliders ride on its body."""
+    carrier.setdefault("children", []).extend(children)
+    return carrier
 
 
 def world1():
