@@ -325,9 +325,9 @@ def world5():
         flower("Flower2", -1.35, -0.3),
         *portals(-1.35, -1.3, 2.0, 3.2),
         flower("Flower3", 1.2, 0.2),
-        hook("HookGirl", 0.9, -0.6),
-        rope("RopeGirl", "HookGirl", "BlobGirl", 0.9, -0.6),
-        girl(2.3, -1.9),
+        hook("HookGirl", 1.6, -0.6),
+        rope("RopeGirl", "HookGirl", "BlobGirl", 1.6, -0.6),
+        girl(1.0, -1.9),
         spikes("SpikesFloor", 0, -4.75, width=5.4),
     ], {})
 
