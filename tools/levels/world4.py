@@ -1,0 +1,158 @@
+#!/usr/bin/env python3
+"""World 4, the windy heights: wind that bends every swing and fall, mines on ropes, rain.
+
+    tools/levels/world4.py                 every level of world 4
+    tools/levels/world4.py Level_4_3 ...   only those
+
+Uses the helpers of make_levels.py; each level plays the fourth world's music over its own far
+background.
+"""
+import json
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+from make_levels import (OUT, obj, hook, rope, flower, platform, spikes, level, super_flower,  # noqa: E402
+                         wall, mover, way, portals, boy, girl)
+
+
+def level4(name, objects, **options):
+    """Writes a world 4 level: its backdrop and its music."""
+    level(name, objects, backdrop=4, **options)
+    path = os.path.join(OUT, name + ".json")
+    with open(path) as f:
+        scene = json.load(f)
+    for o in scene["objects"]:
+        if o.get("prefab") == "SoundManager":
+            o["components"][0]["startMusic"] = "stage4music"
+    with open(path, "w") as f:
+        json.dump(scene, f, indent=1)
+        f.write("\n")
+
+
+def mine(name, x, y):
+    """A fixed spike ball."""
+    return obj("SpikeBall", name, x, y)
+
+
+def hanging_mine(name, x, y, mass=0.6):
+    """A spike ball on a rope: a weight that swings (and falls once its rope is cut)."""
+    return obj("SpikeBall", name, x, y, components=[{"type": "Rigidbody2D", "mass": mass}, {"type": "Weight"}])
+
+
+def world4():
+    """World 4: wind (sideways gravity) in every level, first alone, then with mines, rain,
+    platforms and portals; harder towards the end."""
+    L = {}
+    # 1 (the wind's slant, star door, super flower): the wind bends the drop to the right; the
+    # flowers lie on the slant. The super flower waits higher on the right, for a cut made while
+    # the swing carries the Boy that way.
+    L["Level_4_1"] = ([
+        hook("Hook1", -0.9, 3.9),
+        rope("Rope", "Hook1", "BlobBoy", -0.9, 3.9),
+        boy(-0.1, 1.8),
+        flower("Flower1", -0.35, 0.4),
+        flower("Flower2", 0.05, -0.8),
+        flower("Flower3", 0.45, -2.0),
+        super_flower("Super", 1.95, -0.75),
+        platform("Ground", 1.0, -4.0, width=2.4),
+        wall("Stop", 2.3, -3.4, height=1.4),
+        girl(1.0, -3.35),
+    ], dict(wind=2.0))
+
+    # 2 (under the roof): the Girl sits under a roof of spikes on the left; only the wind's slant
+    # (it blows to the left here) carries the falling Boy in under its edge.
+    L["Level_4_2"] = ([
+        hook("Hook1", 1.6, 3.9),
+        rope("Rope", "Hook1", "BlobBoy", 1.6, 3.9),
+        boy(1.1, 1.8),
+        flower("Flower1", 0.25, 0.6),
+        flower("Flower2", -0.3, -0.6),
+        flower("Flower3", -1.0, -2.4),
+        platform("Roof", -1.95, -1.3, width=1.5),
+        spikes("RoofSpikes", -1.95, -1.03, width=1.5),
+        platform("Ledge", -1.7, -4.1, width=2.0),
+        wall("Stop", -2.6, -3.5, height=1.4),
+        girl(-1.8, -3.45),
+        spikes("SpikesR", 1.4, -4.6, width=2.8),
+    ], dict(wind=-4.0))
+
+    # 3 (against the wind): the Boy hangs on two ropes and the wind blows to the right, away from
+    # the Girl. Cut the right rope first so he swings left, and let go at the left end of the
+    # swing; the other order swings him downwind over the spikes.
+    L["Level_4_3"] = ([
+        hook("HookL", -1.5, 3.9),
+        hook("HookR", 1.3, 3.9),
+        rope("RopeL", "HookL", "BlobBoy", -1.5, 3.9),
+        rope("RopeR", "HookR", "BlobBoy", 1.3, 3.9),
+        boy(-0.1, 1.7),
+        flower("Flower1", -1.0, 0.9),
+        flower("Flower2", -1.9, 0.1),
+        flower("Flower3", -1.7, -1.7),
+        platform("Ledge", -1.6, -4.0, width=1.8),
+        wall("Stop", -0.6, -3.5, height=1.4),
+        girl(-1.7, -3.35),
+        spikes("SpikesR", 1.3, -4.6, width=2.8),
+    ], dict(wind=1.8))
+
+    # 4 (the gale over the fence): a strong wind carries the dropped Boy far to the right, over a
+    # tall fence of spikes; let go while the swing lifts him, or he falls short onto it.
+    L["Level_4_4"] = ([
+        hook("Hook1", -1.6, 4.0),
+        rope("Rope", "Hook1", "BlobBoy", -1.6, 4.0),
+        boy(-0.9, 2.1),
+        flower("Flower1", -1.0, 0.9),
+        flower("Flower2", -0.2, -0.3),
+        flower("Flower3", 1.3, -1.9),
+        spikes("Fence", 0.5, -3.6, width=2.0, rotation=90),
+        platform("Ledge", 1.65, -4.0, width=1.8),
+        wall("Stop", 2.6, -3.4, height=1.4),
+        girl(1.6, -3.35),
+    ], dict(wind=4.0))
+
+    # 5 (the storm's flower): rain and wind; the timed flower by the Girl wilts soon after the
+    # first cut, so the second rope must follow quickly, while the Boy swings downwind.
+    L["Level_4_5"] = ([
+        hook("HookL", -1.4, 3.9),
+        hook("HookR", 0.9, 4.1),
+        rope("RopeL", "HookL", "BlobBoy", -1.4, 3.9),
+        rope("RopeR", "HookR", "BlobBoy", 0.9, 4.1),
+        boy(-0.3, 1.9),
+        flower("Flower1", 0.35, 1.2),
+        flower("Flower2", 1.3, 0.0),
+        flower("Flower3", 1.6, -1.9, timer=3.0),
+        platform("Ledge", 1.6, -4.0, width=1.8),
+        wall("Stop", 2.6, -3.4, height=1.4),
+        girl(1.6, -3.35),
+        spikes("SpikesL", -1.0, -4.6, width=3.4),
+    ], dict(wind=1.5, rain=True))
+
+    # 6 (a mine in the way): a spike ball hangs fixed under the Boy; the plain drop hits it, the
+    # wind's slant takes him past it only when he is let go on the left of the swing.
+    L["Level_4_6"] = ([
+        hook("Hook1", -0.4, 3.9),
+        rope("Rope", "Hook1", "BlobBoy", -0.4, 3.9),
+        boy(0.7, 1.9),
+        mine("Mine", 0.1, -0.6),
+        flower("Flower1", -0.9, 0.7),
+        flower("Flower2", -0.8, -0.9),
+        flower("Flower3", -0.35, -2.4),
+        platform("Ledge", -0.35, -4.0, width=2.7),
+        wall("Stop", 1.1, -3.4, height=1.4),
+        girl(0.1, -3.35),
+        spikes("SpikesL", -2.3, -4.6, width=0.9),
+        spikes("SpikesR", 2.0, -4.6, width=1.4),
+    ], dict(wind=1.5))
+    return L
+
+
+def main(argv):
+    levels = world4()
+    names = argv[1:] or sorted(levels, key=lambda n: int(n.split("_")[2]))
+    for name in names:
+        objects, options = levels[name]
+        level4(name, objects, **options)
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
