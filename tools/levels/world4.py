@@ -37,7 +37,8 @@ def mine(name, x, y):
 
 def hanging_mine(name, x, y, mass=0.6):
     """A spike ball on a rope: a weight that swings (and falls once its rope is cut)."""
-    return obj("SpikeBall", name, x, y, components=[{"type": "Rigidbody2D", "mass": mass}, {"type": "Weight"}])
+    return obj("SpikeBall", name, x, y, components=[{"type": "Rigidbody2D", "mass": mass},
+                                                  {"type": "Weight", "distanceFromChainEnd": 0.35}])
 
 
 def world4():
@@ -143,6 +144,91 @@ def world4():
         spikes("SpikesL", -2.3, -4.6, width=0.9),
         spikes("SpikesR", 2.0, -4.6, width=1.4),
     ], dict(wind=1.5))
+
+    # 7 (the swinging mine, super flower): a spike ball swings on its own rope across the Boy's
+    # way down. Drop it while it swings away from the Girl, and it falls harmlessly into the pit;
+    # the super flower hangs where the mine swings, so only a Boy who dropped it first gets it.
+    L["Level_4_7"] = ([
+        hook("Hook1", -0.6, 4.2),
+        rope("Rope", "Hook1", "BlobBoy", -0.6, 4.2),
+        boy(-1.1, 2.6),
+        hook("HookMine", 1.0, 3.0),
+        rope("RopeMine", "HookMine", "Mine", 1.0, 3.0),
+        hanging_mine("Mine", -0.8, 1.3),
+        flower("Flower1", -0.1, 1.2),
+        super_flower("Super", 1.05, 0.2),
+        flower("Flower2", 0.4, -1.0),
+        flower("Flower3", 0.55, -2.2),
+        platform("Ledge", 0.3, -4.0, width=2.2),
+        wall("Stop", 1.45, -3.4, height=1.4),
+        girl(0.5, -3.35),
+        spikes("Pit", 2.1, -4.6, width=1.2),
+        spikes("SpikesL", -1.9, -4.6, width=1.6),
+    ], dict(wind=1.5))
+
+    # 8 (the drifting catch): the Girl rides a platform to and fro above a floor of spikes; the
+    # wind carries the falling Boy to the right, so let go before she is under him.
+    L["Level_4_8"] = ([
+        hook("Hook1", -0.8, 4.0),
+        rope("Rope", "Hook1", "BlobBoy", -0.8, 4.0),
+        boy(-0.2, 1.9),
+        flower("Flower1", -0.3, 0.7),
+        flower("Flower2", 0.1, -0.6),
+        flower("Flower3", 0.5, -1.9),
+        way("WayLeft", -1.6, -3.9),
+        mover("Carrier", 1.7, -3.9, ["WayLeft"], 1.2, 0.5),
+        girl(1.7, -3.3),
+        spikes("SpikesFloor", 0, -4.75, width=5.4),
+    ], dict(wind=2.0))
+
+    # 9 (the wind into the portal): a wall splits the screen; the wind slants the drop into the
+    # portal at its foot, and the Boy comes out high on the far side, above the Girl.
+    L["Level_4_9"] = ([
+        hook("Hook1", -1.9, 4.0),
+        rope("Rope", "Hook1", "BlobBoy", -1.9, 4.0),
+        boy(-1.3, 2.1),
+        flower("Flower1", -1.35, 0.8),
+        *portals(-0.85, -1.4, 1.5, 2.2),
+        flower("Flower2", 1.65, 0.7),
+        flower("Flower3", 1.85, -1.2),
+        wall("Divider", 0.0, -1.0, height=7.4),
+        spikes("SpikesL", -1.35, -4.6, width=2.6),
+        platform("Ledge", 1.5, -4.0, width=2.0),
+        wall("Stop", 2.6, -3.4, height=1.4),
+        girl(1.6, -3.35),
+    ], dict(wind=1.2))
+
+    # 10 (into the wind): a strong wind blows to the right, but the Girl waits on a ledge up on
+    # the left; only a Boy let go while the swing throws him upwind reaches her.
+    L["Level_4_10"] = ([
+        hook("Hook1", 0.4, 4.2),
+        rope("Rope", "Hook1", "BlobBoy", 0.4, 4.2),
+        boy(-1.4, 3.2),
+        flower("Flower1", 0.8, 1.5),
+        flower("Flower2", -0.9, 1.3),
+        flower("Flower3", -1.7, 0.3),
+        platform("Ledge", -1.8, -1.9, width=1.6),
+        wall("Stop", -0.9, -1.4, height=1.2),
+        girl(-1.9, -1.25),
+        spikes("SpikesFloor", 0, -4.75, width=5.4),
+    ], dict(wind=2.5))
+
+    # 11 (the slalom): two mines hang fixed on either side of the way down; the wind's slant
+    # threads them only when the Boy is let go from the right point of his swing.
+    L["Level_4_11"] = ([
+        hook("Hook1", -0.7, 4.1),
+        rope("Rope", "Hook1", "BlobBoy", -0.7, 4.1),
+        boy(0.5, 2.2),
+        flower("Flower1", -0.2, 1.0),
+        mine("MineHigh", -1.0, -0.2),
+        flower("Flower2", 0.25, -0.5),
+        mine("MineLow", 1.55, -1.3),
+        flower("Flower3", 0.6, -2.0),
+        platform("Ledge", 0.8, -4.0, width=2.2),
+        wall("Stop", 1.95, -3.4, height=1.4),
+        girl(1.0, -3.35),
+        spikes("SpikesL", -1.6, -4.6, width=2.4),
+    ], dict(wind=1.8))
     return L
 
 
