@@ -172,25 +172,25 @@ def world4():
         hook("Hook1", -0.8, 4.0),
         rope("Rope", "Hook1", "BlobBoy", -0.8, 4.0),
         boy(-0.2, 1.9),
-        flower("Flower1", -0.3, 0.7),
-        flower("Flower2", 0.1, -0.6),
-        flower("Flower3", 0.5, -1.9),
+        flower("Flower1", -1.6, 2.0),
+        flower("Flower2", 0.0, 0.0),
+        flower("Flower3", -0.1, -1.8),
         way("WayLeft", -1.6, -3.9),
         mover("Carrier", 1.7, -3.9, ["WayLeft"], 1.2, 0.5),
         girl(1.7, -3.3),
         spikes("SpikesFloor", 0, -4.75, width=5.4),
-    ], dict(wind=2.0))
+    ], dict(wind=1.0))
 
     # 9 (the wind into the portal): a wall splits the screen; the wind slants the drop into the
     # portal at its foot, and the Boy comes out high on the far side, above the Girl.
     L["Level_4_9"] = ([
         hook("Hook1", -1.9, 4.0),
         rope("Rope", "Hook1", "BlobBoy", -1.9, 4.0),
-        boy(-1.3, 2.1),
-        flower("Flower1", -1.35, 0.8),
+        boy(-1.0, 2.2),
+        flower("Flower1", -2.3, 2.0),
         *portals(-0.85, -1.4, 1.5, 2.2),
-        flower("Flower2", 1.65, 0.7),
-        flower("Flower3", 1.85, -1.2),
+        flower("Flower2", -0.5, 0.6),
+        flower("Flower3", 1.2, -1.6),
         wall("Divider", 0.0, -1.0, height=7.4),
         spikes("SpikesL", -1.35, -4.6, width=2.6),
         platform("Ledge", 1.5, -4.0, width=2.0),
@@ -229,6 +229,58 @@ def world4():
         girl(1.0, -3.35),
         spikes("SpikesL", -1.6, -4.6, width=2.4),
     ], dict(wind=1.8))
+
+    # 12 (the portal over the moving Girl, super flower): the wind slants the drop into the
+    # portal; the Boy comes out above the platform that carries the Girl to and fro. The super
+    # flower hangs beside the exit, for a Boy thrown into the portal fast.
+    L["Level_4_12"] = ([
+        hook("Hook1", -1.3, 4.1),
+        rope("Rope", "Hook1", "BlobBoy", -1.3, 4.1),
+        boy(-0.4, 2.2),
+        flower("Flower1", -0.9, 1.1),
+        *portals(-0.6, -0.9, 1.3, 1.6),
+        flower("Flower2", 1.45, 0.3),
+        super_flower("Super", 2.2, 0.9),
+        flower("Flower3", 1.7, -1.3),
+        wall("Divider", 0.35, -2.6, height=4.2),
+        spikes("SpikesL", -1.2, -4.6, width=2.9),
+        way("WayRight", 2.0, -3.9),
+        mover("Carrier", 0.9, -3.9, ["WayRight"], 0.8, 0.6),
+        girl(0.9, -3.3),
+        spikes("SpikesFloor", 1.5, -4.75, width=2.4),
+    ], dict(wind=1.0))
+
+    # 13 (under the mine): a mine hangs fixed above the platform's route; the wind slants the
+    # Boy's drop, and he must meet the moving Girl on the far side of the mine.
+    L["Level_4_13"] = ([
+        hook("Hook1", -1.4, 4.1),
+        rope("Rope", "Hook1", "BlobBoy", -1.4, 4.1),
+        boy(-0.6, 2.3),
+        flower("Flower1", -0.9, 1.0),
+        flower("Flower2", -0.4, -0.4),
+        mine("Mine", 0.9, -1.0),
+        flower("Flower3", 0.1, -1.9),
+        way("WayRight", 1.9, -3.9),
+        mover("Carrier", -1.9, -3.9, ["WayRight"], 1.3, 0.5),
+        girl(-1.9, -3.3),
+        spikes("SpikesFloor", 0, -4.75, width=5.4),
+    ], dict(wind=1.0))
+
+    # 14 (the slanting chimney): the way down to the Girl is a narrow shaft of spikes leaning
+    # with the wind; only a drop from the right point of the swing falls clean along it.
+    L["Level_4_14"] = ([
+        hook("Hook1", -0.9, 4.1),
+        rope("Rope", "Hook1", "BlobBoy", -0.9, 4.1),
+        boy(0.3, 2.3),
+        flower("Flower1", -0.6, 1.0),
+        flower("Flower2", -0.2, -0.6),
+        flower("Flower3", 0.25, -2.2),
+        spikes("ShaftL", -1.1, -1.2, width=2.3, rotation=-75),
+        spikes("ShaftR", 0.9, -1.2, width=2.3, rotation=105),
+        platform("Ledge", 0.4, -4.1, width=1.8),
+        wall("Stop", 1.35, -3.5, height=1.4),
+        girl(0.5, -3.45),
+    ], dict(wind=2.5))
     return L
 
 
