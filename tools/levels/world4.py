@@ -281,6 +281,84 @@ def world4():
         wall("Stop", 1.35, -3.5, height=1.4),
         girl(0.5, -3.45),
     ], dict(wind=2.5))
+
+    # 15 (the storm over the platform, super flower): rain and wind; the Girl rides a platform
+    # under the Boy's swing, and the timed flower on the way down wilts soon after the cut: let
+    # go when she is coming, not when she is there. The super flower sits at the far end of the
+    # swing, for a Boy who lets go from the top of it.
+    L["Level_4_15"] = ([
+        hook("Hook1", 0.0, 4.2),
+        rope("Rope", "Hook1", "BlobBoy", 0.0, 4.2),
+        boy(1.3, 2.4),
+        flower("Flower1", -1.0, 2.2),
+        flower("Flower2", 0.0, 1.7),
+        super_flower("Super", -0.8, 1.0),
+        flower("Flower3", 0.8, 0.1, timer=1.4),
+        way("WayRight", 1.9, -3.9),
+        mover("Carrier", -1.9, -3.9, ["WayRight"], 1.4, 0.4),
+        girl(-1.9, -3.3),
+        spikes("SpikesFloor", 0, -4.75, width=5.4),
+    ], dict(wind=1.0, rain=True))
+
+    # 16 (the mine's beat): a spike ball swings on a long rope across the middle of the screen;
+    # the wind slants the Boy's drop through the space it sweeps, so let go just behind it.
+    L["Level_4_16"] = ([
+        hook("Hook1", -1.5, 4.2),
+        rope("Rope", "Hook1", "BlobBoy", -1.5, 4.2),
+        boy(-0.8, 2.5),
+        hook("HookMine", 0.6, 2.2),
+        rope("RopeMine", "HookMine", "Mine", 0.6, 2.2),
+        hanging_mine("Mine", 2.0, 0.3),
+        flower("Flower1", -1.0, 1.1),
+        flower("Flower2", -0.4, -0.6),
+        flower("Flower3", 0.1, -2.1),
+        platform("Ledge", 0.3, -4.0, width=2.0),
+        wall("Stop", 1.35, -3.4, height=1.4),
+        girl(0.4, -3.35),
+        spikes("SpikesL", -1.8, -4.6, width=1.8),
+        spikes("SpikesR", 2.1, -4.6, width=1.2),
+    ], dict(wind=1.5))
+
+    # 17 (the storm's portal): rain and a strong wind from the right; the Boy swings on two
+    # ropes, and only the right order and moment throw him into the portal by the wall, out over
+    # the moving Girl.
+    L["Level_4_17"] = ([
+        hook("HookL", -1.0, 4.2),
+        hook("HookR", 1.8, 4.2),
+        rope("RopeL", "HookL", "BlobBoy", -1.0, 4.2),
+        rope("RopeR", "HookR", "BlobBoy", 1.8, 4.2),
+        boy(0.6, 2.3),
+        flower("Flower1", 0.0, 1.2),
+        *portals(-1.8, 0.4, 1.4, -0.6),
+        flower("Flower2", 1.2, -1.6),
+        flower("Flower3", 0.6, -2.5, timer=4.0),
+        wall("Divider", -0.9, -2.4, height=4.6),
+        spikes("SpikesL", -1.8, -4.6, width=1.8),
+        way("WayLeft", 0.0, -3.9),
+        mover("Carrier", 1.8, -3.9, ["WayLeft"], 0.8, 0.5),
+        girl(1.8, -3.3),
+        spikes("SpikesFloor", 0.9, -4.75, width=3.6),
+    ], dict(wind=-1.2, rain=True))
+
+    # 18 (everything at once): wind, a swinging mine, a portal and a timed flower; drop the Boy
+    # behind the mine into the portal while the flower still blooms, and meet the moving Girl.
+    L["Level_4_18"] = ([
+        hook("Hook1", -1.2, 4.3),
+        rope("Rope", "Hook1", "BlobBoy", -1.2, 4.3),
+        boy(-0.2, 2.7),
+        hook("HookMine", -1.0, 1.6),
+        rope("RopeMine", "HookMine", "Mine", -1.0, 1.6),
+        hanging_mine("Mine", 0.4, 0.2),
+        flower("Flower1", -0.6, 1.5),
+        *portals(-0.2, -1.2, 1.6, 1.4),
+        flower("Flower2", 1.8, 0.1, timer=2.5),
+        flower("Flower3", 2.0, -1.6),
+        wall("Divider", 0.9, -2.1, height=5.2),
+        spikes("SpikesL", -0.9, -4.6, width=3.6),
+        way("WayLeft", 1.4, -3.9),
+        mover("Carrier", 2.2, -3.9, ["WayLeft"], 0.5, 0.8),
+        girl(2.2, -3.3),
+    ], dict(wind=1.0))
     return L
 
 
