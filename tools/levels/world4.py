@@ -41,6 +41,13 @@ def hanging_mine(name, x, y, mass=0.6):
                                                   {"type": "Weight", "distanceFromChainEnd": 0.35}])
 
 
+def patrol_mine(name, x, y, points, speed, delay):
+    """A spike ball that flies to and fro along its way points (a kinematic body)."""
+    return obj("SpikeBall", name, x, y, components=[
+        {"type": "Rigidbody2D", "bodyType": "Kinematic"},
+        {"type": "MoveObjectByPoints", "points": points, "speed": speed, "delayInPoint": delay}])
+
+
 def world4():
     """World 4: wind (sideways gravity) in every level, first alone, then with mines, rain,
     platforms and portals; harder towards the end."""
@@ -145,25 +152,25 @@ def world4():
         spikes("SpikesR", 2.0, -4.6, width=1.4),
     ], dict(wind=1.5))
 
-    # 7 (the swinging mine, super flower): a spike ball swings on its own rope across the Boy's
-    # way down. Drop it while it swings away from the Girl, and it falls harmlessly into the pit;
-    # the super flower hangs where the mine swings, so only a Boy who dropped it first gets it.
+    # 7 (the mine on a rope, super flower): a spike ball hangs in the Boy's way down; swing him
+    # past it onto the Girl's ledge upwind, or drop the mine first (the wind takes it into the
+    # pit): only then is the way through its place open, where the super flower waits.
     L["Level_4_7"] = ([
-        hook("Hook1", -0.6, 4.2),
-        rope("Rope", "Hook1", "BlobBoy", -0.6, 4.2),
-        boy(-1.1, 2.6),
-        hook("HookMine", 1.0, 3.0),
-        rope("RopeMine", "HookMine", "Mine", 1.0, 3.0),
-        hanging_mine("Mine", -0.8, 1.3),
-        flower("Flower1", -0.1, 1.2),
-        super_flower("Super", 1.05, 0.2),
-        flower("Flower2", 0.4, -1.0),
-        flower("Flower3", 0.55, -2.2),
-        platform("Ledge", 0.3, -4.0, width=2.2),
-        wall("Stop", 1.45, -3.4, height=1.4),
-        girl(0.5, -3.35),
-        spikes("Pit", 2.1, -4.6, width=1.2),
-        spikes("SpikesL", -1.9, -4.6, width=1.6),
+        hook("Hook1", 0.5, 4.2),
+        rope("Rope", "Hook1", "BlobBoy", 0.5, 4.2),
+        boy(1.6, 2.6),
+        hook("HookMine", 0.15, 1.7),
+        rope("RopeMine", "HookMine", "Mine", 0.15, 1.7),
+        hanging_mine("Mine", 0.3, 0.1),
+        flower("Flower1", -0.1, 1.9),
+        flower("Flower2", -0.65, 0.3),
+        flower("Flower3", -0.5, -1.6),
+        super_flower("Super", 0.85, -0.6),
+        platform("Ledge", -1.1, -4.0, width=2.2),
+        wall("Stop", 0.1, -3.4, height=1.4),
+        girl(-0.6, -3.35),
+        spikes("Pit", 1.4, -4.6, width=2.6),
+        spikes("SpikesL", -2.45, -4.6, width=0.5),
     ], dict(wind=1.5))
 
     # 8 (the drifting catch): the Girl rides a platform to and fro above a floor of spikes; the
@@ -240,7 +247,7 @@ def world4():
         flower("Flower1", -0.9, 1.1),
         *portals(-0.6, -0.9, 1.3, 1.6),
         flower("Flower2", 1.45, 0.3),
-        super_flower("Super", 2.2, 0.9),
+        super_flower("Super", -1.7, 0.3),
         flower("Flower3", 1.7, -1.3),
         wall("Divider", 0.35, -2.6, height=4.2),
         spikes("SpikesL", -1.2, -4.6, width=2.9),
@@ -300,15 +307,14 @@ def world4():
         spikes("SpikesFloor", 0, -4.75, width=5.4),
     ], dict(wind=1.0, rain=True))
 
-    # 16 (the mine's beat): a spike ball swings on a long rope across the middle of the screen;
-    # the wind slants the Boy's drop through the space it sweeps, so let go just behind it.
+    # 16 (the mine's beat): a spike ball flies to and fro across the middle of the screen; the
+    # wind slants the Boy's drop through the line it sweeps, so let go just behind it.
     L["Level_4_16"] = ([
         hook("Hook1", -1.5, 4.2),
         rope("Rope", "Hook1", "BlobBoy", -1.5, 4.2),
-        boy(-0.8, 2.5),
-        hook("HookMine", 0.6, 2.2),
-        rope("RopeMine", "HookMine", "Mine", 0.6, 2.2),
-        hanging_mine("Mine", 2.0, 0.3),
+        boy(-1.2, 2.5),
+        way("MineLeft", -1.6, -0.6),
+        patrol_mine("Mine", 1.2, -0.6, ["MineLeft"], 1.8, 0.2),
         flower("Flower1", -1.0, 1.1),
         flower("Flower2", -0.4, -0.6),
         flower("Flower3", 0.1, -2.1),
@@ -340,15 +346,15 @@ def world4():
         spikes("SpikesFloor", 0.9, -4.75, width=3.6),
     ], dict(wind=-1.2, rain=True))
 
-    # 18 (everything at once): wind, a swinging mine, a portal and a timed flower; drop the Boy
-    # behind the mine into the portal while the flower still blooms, and meet the moving Girl.
+    # 18 (everything at once): wind, a mine that flies to and fro over the portal, a timed
+    # flower and the moving Girl: drop the Boy past the mine into the portal, through the
+    # flower before it wilts, onto the platform.
     L["Level_4_18"] = ([
         hook("Hook1", -1.2, 4.3),
         rope("Rope", "Hook1", "BlobBoy", -1.2, 4.3),
         boy(-0.2, 2.7),
-        hook("HookMine", -1.0, 1.6),
-        rope("RopeMine", "HookMine", "Mine", -1.0, 1.6),
-        hanging_mine("Mine", 0.4, 0.2),
+        way("MineLeft", -1.9, 0.2),
+        patrol_mine("Mine", 0.45, 0.2, ["MineLeft"], 1.3, 0.3),
         flower("Flower1", -0.6, 1.5),
         *portals(-0.2, -1.2, 1.6, 1.4),
         flower("Flower2", 1.8, 0.1, timer=2.5),
