@@ -118,20 +118,18 @@ def world4():
         girl(1.6, -3.35),
     ], dict(wind=4.0))
 
-    # 5 (the storm's flower): rain and wind; the timed flower by the Girl wilts soon after the
-    # first cut, so the second rope must follow quickly, while the Boy swings downwind.
+    # 5 (the storm's flower): rain and wind; the timed flower above the Girl wilts soon after the
+    # cut, so let go while the swing is fast and low, not at its slow far end.
     L["Level_4_5"] = ([
-        hook("HookL", -1.4, 3.9),
-        hook("HookR", 0.9, 4.1),
-        rope("RopeL", "HookL", "BlobBoy", -1.4, 3.9),
-        rope("RopeR", "HookR", "BlobBoy", 0.9, 4.1),
-        boy(-0.3, 1.9),
-        flower("Flower1", 0.35, 1.2),
-        flower("Flower2", 1.3, 0.0),
-        flower("Flower3", 1.6, -1.9, timer=3.0),
-        platform("Ledge", 1.6, -4.0, width=1.8),
+        hook("Hook1", -1.2, 4.2),
+        rope("Rope", "Hook1", "BlobBoy", -1.2, 4.2),
+        boy(0.4, 2.6),
+        flower("Flower1", -0.9, 1.2),
+        flower("Flower2", 0.2, 0.2),
+        flower("Flower3", 1.1, -1.6, timer=1.1),
+        platform("Ledge", 1.5, -4.0, width=2.0),
         wall("Stop", 2.6, -3.4, height=1.4),
-        girl(1.6, -3.35),
+        girl(1.5, -3.35),
         spikes("SpikesL", -1.0, -4.6, width=3.4),
     ], dict(wind=1.5, rain=True))
 
@@ -159,9 +157,9 @@ def world4():
         hook("Hook1", 0.5, 4.2),
         rope("Rope", "Hook1", "BlobBoy", 0.5, 4.2),
         boy(1.6, 2.6),
-        hook("HookMine", 0.15, 1.7),
-        rope("RopeMine", "HookMine", "Mine", 0.15, 1.7),
-        hanging_mine("Mine", 0.3, 0.1),
+        hook("HookMine", 0.3, 1.7),
+        rope("RopeMine", "HookMine", "Mine", 0.3, 1.7),
+        hanging_mine("Mine", 0.45, 0.1),
         flower("Flower1", -0.1, 1.9),
         flower("Flower2", -0.65, 0.3),
         flower("Flower3", -0.5, -1.6),
@@ -325,19 +323,17 @@ def world4():
         spikes("SpikesR", 2.1, -4.6, width=1.2),
     ], dict(wind=1.5))
 
-    # 17 (the storm's portal): rain and a strong wind from the right; the Boy swings on two
-    # ropes, and only the right order and moment throw him into the portal by the wall, out over
-    # the moving Girl.
+    # 17 (the storm's portal): rain and a wind from the right; it carries the falling Boy into
+    # the portal by the wall, and he comes out on the right over the moving Girl; the timed
+    # flower there wilts if he takes too long.
     L["Level_4_17"] = ([
-        hook("HookL", -1.0, 4.2),
-        hook("HookR", 1.8, 4.2),
-        rope("RopeL", "HookL", "BlobBoy", -1.0, 4.2),
-        rope("RopeR", "HookR", "BlobBoy", 1.8, 4.2),
-        boy(0.6, 2.3),
-        flower("Flower1", 0.0, 1.2),
-        *portals(-1.8, 0.4, 1.4, -0.6),
-        flower("Flower2", 1.2, -1.6),
-        flower("Flower3", 0.6, -2.5, timer=4.0),
+        hook("Hook1", 1.3, 4.2),
+        rope("Rope", "Hook1", "BlobBoy", 1.3, 4.2),
+        boy(0.2, 2.6),
+        flower("Flower1", -1.2, 0.8),
+        *portals(-1.8, 0.2, 1.4, -0.4),
+        flower("Flower2", 0.2, -0.7, timer=3.0),
+        flower("Flower3", -0.4, -2.2),
         wall("Divider", -0.9, -2.4, height=4.6),
         spikes("SpikesL", -1.8, -4.6, width=1.8),
         way("WayLeft", 0.0, -3.9),
