@@ -4,10 +4,12 @@
 #include "menus/LevelsMenu.h"
 #include "menus/NameNumber.h"
 #include "menus/StageMenu.h"
+#include "platform/engine/DataPaths.h"
 #include "platform/engine/SceneLoader.h"
 #include "platform/storage/PrefStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "tests/TempDir.h"
 #include "tests/menus/MapTestSupport.h"
 
 #include <filesystem>
@@ -93,9 +95,22 @@ TEST_F(LevelSelectionTest, OneSuperFlowerMarkIsSharedByEveryLevelOfThatNumber) {
 }
 
 TEST_F(LevelSelectionTest, AnOpenedLevelThatIsNotInTheGameYetStaysLocked) {
+  // The game's data with one scene left out: Level_2_1 is open in the save (every stage's first
+  // level is, from the first run) but does not ship.
+  TempDir staged("map-missing-level");
+  const std::filesystem::path data = GameDataPaths().data;
+  for (const auto& entry : std::filesystem::directory_iterator(data)) {
+    if (entry.path().filename() != "scenes")
+      std::filesystem::create_directory_symlink(entry.path(), staged / entry.path().filename().string());
+  }
+  std::filesystem::create_directory(staged / "scenes");
+  for (const auto& entry : std::filesystem::directory_iterator(data / "scenes")) {
+    if (entry.path().filename() != "Level_2_1.json")
+      std::filesystem::create_symlink(entry.path(), staged / "scenes" / entry.path().filename());
+  }
+  dataDir = staged.string();
   Start([] { WinFirstLevel(); });
   GoToMap();
-  // Every stage's first level is open from the first run; the second world has no scenes yet.
   ASSERT_EQ(Progress::LoadLevel(2, 1, "open"), 1);
   ASSERT_FALSE(std::filesystem::exists(SceneLoader::ScenePath(engine(), "Level_2_1")));
   EXPECT_TRUE(MapButton(1, 1).selfButton->interactable);

@@ -8,6 +8,8 @@
 #include "platform/storage/PrefStore.h"
 #include "platform/ui/UiSystem.h"
 
+#include "platform/engine/DataPaths.h"
+
 #include <cmath>
 
 namespace hs::test {
@@ -23,6 +25,10 @@ void MapFixture::Start(const std::function<void()>& prepare) {
   c.drawNothing = true;
   c.windowWidth = screenWidth;
   c.windowHeight = screenHeight;
+  if (!dataDir.empty()) {
+    c.dataDir = dataDir;
+    c.generatedDataDir = GameDataPaths().generated;
+  }
   engine_ = std::make_unique<Engine>(c);
   SystemFactories::CreateAll(*engine_);
   Progress::Init();

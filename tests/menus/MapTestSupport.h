@@ -58,6 +58,8 @@ class MapFixture : public ::testing::Test {
   /// The headless picture, in pixels; set before Start.
   int screenWidth = 540;
   int screenHeight = 960;
+  /// Another data folder for the game (scenes, prefabs …); empty: the game's own. Set before Start.
+  std::string dataDir;
 
  private:
   std::unique_ptr<Engine> engine_;

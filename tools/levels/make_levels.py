@@ -61,7 +61,8 @@ def level(name, objects, wind=None, rain=False, hint=None, backdrop=1):
                   {"type": "SpriteRenderer", "sprite": "backgrounds/world%d.svg" % backdrop}]}]}
     # The level's own sound manager: in the full game the main scene's manager is already there
     # and this copy removes itself; a level opened on its own plays its sounds through it.
-    sound = {"prefab": "SoundManager", "components": [{"type": "SoundManager", "startMusic": "stage1music"}]}
+    # Each world plays its own music, named after the world whose backdrop the level shows.
+    sound = {"prefab": "SoundManager", "components": [{"type": "SoundManager", "startMusic": "stage%dmusic" % backdrop}]}
     objs = [camera, {"prefab": "SwipeInput"}, sound] + objects
     if hint:
         objs.append(obj("Hint", "Hint", hint[0], hint[1]))
@@ -109,6 +110,42 @@ def boy(x, y):
 
 def girl(x, y):
     return obj("BlobGirl", "BlobGirl", x, y)
+
+
+# --- helpers added for world 2 ---
+
+
+def door(index, objects, name="Door"):
+    """A star door (data/prefabs/Door.json) holding the level's play: closed, it shows the
+    stars held and needed and a button to the second note; open, `objects` (its NextLevel)."""
+    return {"prefab": "Door", "name": name, "components": [{"type": "Door", "door": index}],
+            "children": [{"name": "NextLevel", "children": objects}]}
+
+
+def weight_nail(name, x, y, on=None, hidden=False):
+    """A small weight pinned by its own hinge: to the world where it stands, or to the body of
+    `on` (a moving platform, say) so a rope hung from it travels along."""
+    o = obj("WeightNail", name, x, y)
+    nail = {"type": "WeightNail", "isHiden": hidden}
+    o["components"] = [nail]
+    if on:
+        o["components"].append({"type": "HingeJoint2D", "connectedBody": on})
+    return o
+
+
+def spike_ball(name, x, y):
+    return obj("SpikeBall", name, x, y)
+
+
+def blob_weight(blob_obj, distance=None, spring=None):
+    """Sets the Weight of a blob: how far below its rope's end it hangs, and a springy tie."""
+    w = {"type": "Weight"}
+    if distance is not None:
+        w["distanceFromChainEnd"] = distance
+    if spring is not None:
+        w["useSpring"] = spring
+    blob_obj.setdefault("components", []).append(w)
+    return blob_obj
 
 
 def world1():
