@@ -7,27 +7,17 @@
 Uses the helpers of make_levels.py; each level plays the fourth world's music over its own far
 background.
 """
-import json
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_levels import (OUT, obj, hook, rope, flower, platform, spikes, level, super_flower,  # noqa: E402
-                         wall, mover, way, portals, boy, girl)
+from make_levels import (obj, hook, rope, flower, platform, spikes, level, super_flower,  # noqa: E402
+                         wall, mover, way, portals, boy, girl, door)
 
 
 def level4(name, objects, **options):
-    """Writes a world 4 level: its backdrop and its music."""
+    """Writes a world 4 level: its backdrop, and with it the world's music."""
     level(name, objects, backdrop=4, **options)
-    path = os.path.join(OUT, name + ".json")
-    with open(path) as f:
-        scene = json.load(f)
-    for o in scene["objects"]:
-        if o.get("prefab") == "SoundManager":
-            o["components"][0]["startMusic"] = "stage4music"
-    with open(path, "w") as f:
-        json.dump(scene, f, indent=1)
-        f.write("\n")
 
 
 def mine(name, x, y):
@@ -56,17 +46,19 @@ def world4():
     # flowers lie on the slant. The super flower waits higher on the right, for a cut made while
     # the swing carries the Boy that way.
     L["Level_4_1"] = ([
-        hook("Hook1", -0.9, 3.9),
-        rope("Rope", "Hook1", "BlobBoy", -0.9, 3.9),
-        boy(-0.1, 1.8),
-        flower("Flower1", -0.35, 0.4),
-        flower("Flower2", 0.05, -0.8),
-        flower("Flower3", 0.45, -2.0),
-        super_flower("Super", 1.95, -0.75),
-        platform("Ground", 1.0, -4.0, width=2.4),
-        wall("Stop", 2.3, -3.4, height=1.4),
-        girl(1.0, -3.35),
-    ], dict(wind=2.0))
+        door(3, [
+            hook("Hook1", -0.9, 3.9),
+            rope("Rope", "Hook1", "BlobBoy", -0.9, 3.9),
+            boy(-0.1, 1.8),
+            flower("Flower1", -0.35, 0.4),
+            flower("Flower2", 0.05, -0.8),
+            flower("Flower3", 0.45, -2.0),
+            super_flower("Super", 1.95, -0.75),
+            platform("Ground", 1.0, -4.0, width=2.4),
+            wall("Stop", 2.3, -3.4, height=1.4),
+            girl(1.0, -3.35),
+        ]),
+    ], dict(wind=2.0, hint=(-0.55, 2.9)))
 
     # 2 (under the roof): the Girl sits under a roof of spikes on the left; only the wind's slant
     # (it blows to the left here) carries the falling Boy in under its edge.
@@ -150,26 +142,24 @@ def world4():
         spikes("SpikesR", 2.0, -4.6, width=1.4),
     ], dict(wind=1.5))
 
-    # 7 (the mine on a rope, super flower): a spike ball hangs in the Boy's way down; swing him
-    # past it onto the Girl's ledge upwind, or drop the mine first (the wind takes it into the
-    # pit): only then is the way through its place open, where the super flower waits.
+    # 7 (the long drift, super flower): a gale carries the dropped Boy across the whole screen
+    # to the Girl far down on the right, over a floor of spikes. The super flower floats high in
+    # the middle, for a Boy let go while the swing throws him up into the wind.
     L["Level_4_7"] = ([
-        hook("Hook1", 0.5, 4.2),
-        rope("Rope", "Hook1", "BlobBoy", 0.5, 4.2),
-        boy(1.6, 2.6),
-        hook("HookMine", 0.3, 1.7),
-        rope("RopeMine", "HookMine", "Mine", 0.3, 1.7),
-        hanging_mine("Mine", 0.45, 0.1),
-        flower("Flower1", -0.1, 1.9),
-        flower("Flower2", -0.65, 0.3),
-        flower("Flower3", -0.5, -1.6),
-        super_flower("Super", 0.85, -0.6),
-        platform("Ledge", -1.1, -4.0, width=2.2),
-        wall("Stop", 0.1, -3.4, height=1.4),
-        girl(-0.6, -3.35),
-        spikes("Pit", 1.4, -4.6, width=2.6),
-        spikes("SpikesL", -2.45, -4.6, width=0.5),
-    ], dict(wind=1.5))
+        hook("Hook1", -1.2, 4.4),
+        rope("Rope", "Hook1", "BlobBoy", -1.2, 4.4),
+        boy(-2.3, 2.6),
+        flower("Flower1", 0.0, 2.5),
+        flower("Flower2", 0.7, -0.9),
+        flower("Flower3", 0.9, -1.9),
+        super_flower("Super", 0.7, 1.5),
+        platform("Ledge", 1.15, -4.0, width=1.5),
+        wall("Stop", 1.95, -3.4, height=1.4),
+        girl(1.3, -3.35),
+        spikes("SpikesFloor", -1.15, -4.75, width=3.1),
+        spikes("SpikesRight", 2.35, -4.75, width=0.7),
+        spikes("SpikesWall", 2.6, -2.2, width=3.6, rotation=90),
+    ], dict(wind=4.5))
 
     # 8 (the drifting catch): the Girl rides a platform to and fro above a floor of spikes; the
     # wind carries the falling Boy to the right, so let go before she is under him.
