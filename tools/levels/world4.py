@@ -53,7 +53,7 @@ def world4():
             flower("Flower1", -0.35, 0.4),
             flower("Flower2", 0.05, -0.8),
             flower("Flower3", 0.45, -2.0),
-            super_flower("Super", 1.95, -0.75),
+            super_flower("Super", 1.7, -0.9),
             platform("Ground", 1.0, -4.0, width=2.4),
             wall("Stop", 2.3, -3.4, height=1.4),
             girl(1.0, -3.35),
