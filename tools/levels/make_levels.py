@@ -148,6 +148,17 @@ def blob_weight(blob_obj, distance=None, spring=None):
     return blob_obj
 
 
+# --- helpers added for world 4 ---
+
+
+def flying_spike_ball(name, x, y, points, speed, delay):
+    """A spike ball that flies to and fro along its way points (a kinematic body moved as a
+    moving platform is; `points` name way-point objects)."""
+    return obj("SpikeBall", name, x, y, components=[
+        {"type": "Rigidbody2D", "bodyType": "Kinematic"},
+        {"type": "MoveObjectByPoints", "points": points, "speed": speed, "delayInPoint": delay}])
+
+
 def world1():
     """World 1: the tutorial (one new idea a level, 1 to 7), then combinations (8 to 18)."""
     L = {}

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""World 4, the windy heights: wind that bends every swing and fall, mines on ropes, rain.
+"""World 4, the windy heights: wind that bends every swing and fall, mines fixed and flying, rain.
 
     tools/levels/world4.py                 every level of world 4
     tools/levels/world4.py Level_4_3 ...   only those
@@ -11,31 +11,13 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_levels import (obj, hook, rope, flower, platform, spikes, level, super_flower,  # noqa: E402
-                         wall, mover, way, portals, boy, girl, door)
+from make_levels import (boy, door, flower, flying_spike_ball, girl, hook, level, mover,  # noqa: E402
+                         platform, portals, rope, spike_ball, spikes, super_flower, wall, way)
 
 
 def level4(name, objects, **options):
     """Writes a world 4 level: its backdrop, and with it the world's music."""
     level(name, objects, backdrop=4, **options)
-
-
-def mine(name, x, y):
-    """A fixed spike ball."""
-    return obj("SpikeBall", name, x, y)
-
-
-def hanging_mine(name, x, y, mass=0.6):
-    """A spike ball on a rope: a weight that swings (and falls once its rope is cut)."""
-    return obj("SpikeBall", name, x, y, components=[{"type": "Rigidbody2D", "mass": mass},
-                                                  {"type": "Weight", "distanceFromChainEnd": 0.35}])
-
-
-def patrol_mine(name, x, y, points, speed, delay):
-    """A spike ball that flies to and fro along its way points (a kinematic body)."""
-    return obj("SpikeBall", name, x, y, components=[
-        {"type": "Rigidbody2D", "bodyType": "Kinematic"},
-        {"type": "MoveObjectByPoints", "points": points, "speed": speed, "delayInPoint": delay}])
 
 
 def world4():
@@ -130,7 +112,7 @@ def world4():
         hook("Hook1", -0.4, 3.9),
         rope("Rope", "Hook1", "BlobBoy", -0.4, 3.9),
         boy(0.7, 1.9),
-        mine("Mine", 0.1, -0.8),
+        spike_ball("Mine", 0.1, -0.8),
         flower("Flower1", -0.9, 0.7),
         flower("Flower2", -0.8, -0.9),
         flower("Flower3", -0.35, -2.4),
@@ -143,7 +125,7 @@ def world4():
 
     # 7 (the portal over the moving Girl, super flower): the wind slants the drop into the
     # portal; the Boy comes out above the platform that carries the Girl to and fro. The super
-    # flower hangs beside the exit, for a Boy thrown into the portal fast.
+    # flower hangs out on the left, for a Boy let go while the swing carries him that way.
     L["Level_4_7"] = ([
         hook("Hook1", -1.3, 4.1),
         rope("Rope", "Hook1", "BlobBoy", -1.3, 4.1),
@@ -168,9 +150,9 @@ def world4():
         rope("Rope", "Hook1", "BlobBoy", -1.5, 4.2),
         boy(-1.2, 2.5),
         way("MineLeft", -1.6, -0.6),
-        patrol_mine("Mine", 1.2, -0.6, ["MineLeft"], 1.8, 0.2),
+        flying_spike_ball("Mine", 1.2, -0.6, ["MineLeft"], 1.8, 0.2),
         flower("Flower1", -1.0, 1.1),
-        flower("Flower2", -0.4, -0.6),
+        flower("Flower2", -0.65, 0.15),
         flower("Flower3", 0.1, -2.1),
         platform("Ledge", 0.3, -4.0, width=2.0),
         wall("Stop", 1.35, -3.4, height=1.4),
@@ -272,9 +254,9 @@ def world4():
         rope("Rope", "Hook1", "BlobBoy", -0.7, 4.1),
         boy(0.5, 2.2),
         flower("Flower1", -0.8, 1.2),
-        mine("MineHigh", -1.2, -0.3),
+        spike_ball("MineHigh", -1.2, -0.3),
         flower("Flower2", 0.2, -0.5),
-        mine("MineLow", 1.75, -1.4),
+        spike_ball("MineLow", 1.75, -1.4),
         flower("Flower3", 1.0, -1.7),
         platform("Ledge", 0.8, -4.0, width=2.2),
         wall("Stop", 1.95, -3.4, height=1.4),
@@ -284,8 +266,8 @@ def world4():
 
     # 15 (the storm over the platform, super flower): rain and wind; the Girl rides a platform
     # under the Boy's swing, and the timed flower on the way down wilts soon after the cut: let
-    # go when she is coming, not when she is there. The super flower sits at the far end of the
-    # swing, for a Boy who lets go from the top of it.
+    # go when she is coming, not when she is there. The super flower hangs left of the way
+    # down, for a Boy let go just as the swing turns back.
     L["Level_4_15"] = ([
         hook("Hook1", 0.0, 4.2),
         rope("Rope", "Hook1", "BlobBoy", 0.0, 4.2),
@@ -324,7 +306,7 @@ def world4():
         boy(-0.6, 2.3),
         flower("Flower1", -2.2, 2.6),
         flower("Flower2", -1.7, 0.2),
-        mine("Mine", 0.9, -1.0),
+        spike_ball("Mine", 0.9, -1.0),
         flower("Flower3", -0.7, -1.6),
         way("WayRight", 1.9, -3.9),
         mover("Carrier", -1.9, -3.9, ["WayRight"], 1.3, 0.5),
@@ -340,7 +322,7 @@ def world4():
         rope("Rope", "Hook1", "BlobBoy", -1.2, 4.3),
         boy(-0.2, 2.7),
         way("MineLeft", -1.9, 0.2),
-        patrol_mine("Mine", 0.45, 0.2, ["MineLeft"], 1.3, 0.3),
+        flying_spike_ball("Mine", 0.45, 0.2, ["MineLeft"], 1.3, 0.3),
         flower("Flower1", -0.6, 1.5),
         *portals(-0.2, -1.2, 1.6, 1.4),
         flower("Flower2", 1.8, 0.1, timer=2.5),
