@@ -325,7 +325,7 @@ def world4():
         flying_spike_ball("Mine", 0.45, 0.2, ["MineLeft"], 1.3, 0.3),
         flower("Flower1", -0.6, 1.5),
         *portals(-0.2, -1.2, 1.6, 1.4),
-        flower("Flower2", 1.8, 0.1, timer=2.5),
+        flower("Flower2", 1.8, 0.1, timer=1.6),
         flower("Flower3", 2.0, -1.6),
         wall("Divider", 0.9, -2.1, height=5.2),
         spikes("SpikesL", -0.9, -4.6, width=3.6),
