@@ -1,5 +1,8 @@
 #include "app/GameRegistry.h"
 
+#include "menus/AwardInMenu.h"
+#include "menus/AwardsMenu.h"
+#include "menus/BT_Award.h"
 #include "menus/CreditsMenu.h"
 #include "menus/CurrLevel.h"
 #include "menus/DebugMenu.h"
@@ -56,6 +59,9 @@ void RegisterMenuComponents() {
   Registry().Register<VersionText>("VersionText");
   Registry().Register<FpsCounter>("FpsCounter");
   Registry().Register<DialogHost>("DialogHost");
+  Registry().Register<AwardsMenu>("AwardsMenu");
+  Registry().Register<AwardInMenu>("AwardInMenu");
+  Registry().Register<BT_Award>("BT_Award");
 }
 
 }  // namespace hs

@@ -16,6 +16,7 @@
 #include "platform/ui/CanvasScaler.h"
 #include "services/AdsManager.h"
 #include "services/FirebaseManager.h"
+#include "services/SocialManager.h"
 
 #include <cmath>
 
@@ -320,6 +321,10 @@ void GameManager::Gift_Hint() {
   Prefs::Commit();
   EventLog::Emit("save", {{"stage", currentStage}, {"level", currentLevel}, {"stars", 0},
                           {"list", {0, 0, 0}}, {"why", "skip"}});
+  // A world is finished once its last level is behind the player, skipped ones included.
+  if (currentStage >= 1 && currentStage <= Progress::kStages && Progress::AvailableLevel(currentStage) > kLastLevelOfStage) {
+    if (SocialManager* social = SocialManager::instance.get()) social->ReportAchievemnt("WorldFinished");
+  }
   // The advertising manager's relay ends in Ads_Next; without it, go there directly.
   if (AdsManager* ads = AdsManager::instance.get()) {
     ads->ShowInterstitial(StateAfterAd::Next);

@@ -144,6 +144,7 @@ void Universe::CheckWin() {
   if (!isCheking) {
     if (isWin) {
       isCheking = true;
+      winTime = Time::time();
       EventLog::Emit("win", {{"flowers", countOfStars}, {"super", superStarCollected}});
       Invoke("Win", 1.0f);
     }
@@ -273,6 +274,7 @@ void Universe::Restart() {
 }
 
 void Universe::CutedFirstTime() {
+  if (firstCutTime < 0.0) firstCutTime = Time::time();
   for (Flower* flower : engine().FindObjectsOfType<Flower>()) flower->go().SendMessage("StartTimer");
 }
 

@@ -36,6 +36,8 @@ class Universe final : public Component {
   bool isRain = false;              ///< scene data
   Ref<Camera> cam;
   bool isCutedFirstTime = false;    ///< the player's swipe has hit something
+  double firstCutTime = -1.0;       ///< game time of the first cut; -1 before it
+  double winTime = -1.0;            ///< game time the win was flagged; -1 before it
   bool isCheking = false;           ///< an outcome was acted upon
   std::string loseReason;           ///< why `isLose` was set: "popped" or "out_of_bounds"
   /// The level's bounds (scene data); both left at (0, 0) means the camera's first view, widened

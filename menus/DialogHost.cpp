@@ -17,10 +17,11 @@ Ref<DialogHost> DialogHost::instance;
 
 namespace {
 
-constexpr std::array<Ref<Menu> MenuManager::*, 9> kDialogs = {
+constexpr std::array<Ref<Menu> MenuManager::*, 10> kDialogs = {
     &MenuManager::settingsMenu, &MenuManager::creditsMenu, &MenuManager::quitMenu,
     &MenuManager::rateMenu,     &MenuManager::gdprMenu,    &MenuManager::debugMenu,
     &MenuManager::noteMenu,     &MenuManager::note2Menu,   &MenuManager::note3Menu,
+    &MenuManager::awadsMenu,
 };
 
 bool ShutterOpen() {

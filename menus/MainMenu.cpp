@@ -9,6 +9,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "services/LinksManager.h"
+#include "services/SocialManager.h"
 
 namespace hs {
 
@@ -108,7 +109,7 @@ void MainMenu::BT_Awards() {
 void MainMenu::BT_Facebook() {
   flow::Click();
   if (LinksManager* links = LinksManager::instance.get()) links->Facebook();
-  // The "Follower" award follows once the awards exist.
+  if (SocialManager* social = SocialManager::instance.get()) social->ReportDelayedAchievement("Follower");
 }
 
 }  // namespace hs

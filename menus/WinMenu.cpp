@@ -20,6 +20,7 @@
 #include "services/FacebookManager.h"
 #include "services/FirebaseManager.h"
 #include "services/NativeReviewRequest.h"
+#include "services/SocialManager.h"
 
 namespace hs {
 
@@ -30,6 +31,22 @@ constexpr int kTutorialLastLevel = 7;
 constexpr int kFirstReviewedLevel = 15;
 constexpr double kReviewDelaySeconds = 2.0;
 constexpr int kSuperFlowerKeys = 90;  // 5 stages x 18 levels
+constexpr int kLevelsOfStage = 18;
+// The tree has one flower for each level number; levels of the same number share it.
+constexpr int kTreeFlowers = 18;
+constexpr int kRestartsForNeverGiveUp = 5;
+constexpr double kQuickWinSeconds = 2.0;
+
+void Report(const char* award) {
+  if (SocialManager* social = SocialManager::instance.get()) social->ReportAchievemnt(award);
+}
+
+// Awards for the whole world's flowers follow the saved stars, so an extra star from a video
+// counts as well.
+void ReportWorldFlowers(int stage) {
+  if (stage >= 1 && stage <= Progress::kStages && Progress::TotalStars(stage) >= 3 * kLevelsOfStage)
+    Report("WorldFlowers");
+}
 
 Menu* Registered(Ref<Menu> MenuManager::*field) {
   MenuManager* menus = MenuManager::instance.get();
@@ -112,7 +129,27 @@ void WinMenu::Show() {
 
   if (FacebookManager* fb = FacebookManager::instance.get())
     fb->LogAchievedLevelEvent(std::to_string(level), static_cast<float>(count), "start");
+  ReportWinAwards();
   StartCoroutine(ReviewLater(level));
+}
+
+void WinMenu::ReportWinAwards() {
+  const GameManager* gm = GameManager::instance.get();
+  const Universe* u = levelmenu::PlayedLevel();
+  if (!gm || !u) return;
+  Report("FirstWin");
+  if (u->countOfStars >= 3) Report("ThreeFlowers");
+  if (u->superStarCollected) Report("FirstSuperFlower");
+  if (GetCountFlowers() >= kTreeFlowers) Report("AllSuperFlowers");
+  // After the save: winning the last open level of a world opens the one after its end.
+  if (gm->currentStage >= 1 && gm->currentStage <= Progress::kStages &&
+      Progress::AvailableLevel(gm->currentStage) > kLevelsOfStage) {
+    Report("WorldFinished");
+  }
+  ReportWorldFlowers(gm->currentStage);
+  if (gm->countOfRestarts >= kRestartsForNeverGiveUp) Report("NeverGiveUp");
+  if (u->firstCutTime >= 0.0 && u->winTime >= u->firstCutTime && u->winTime - u->firstCutTime <= kQuickWinSeconds)
+    Report("QuickWin");
 }
 
 void WinMenu::Save(const std::vector<int>& stars, const char* why) {
@@ -206,6 +243,7 @@ void WinMenu::GetOneMoreStar() {
     levelmenu::SetShown(plateOneMoreStar.get(), false);
   }
   Save(*stars, "extra_star");
+  if (const GameManager* gm = GameManager::instance.get()) ReportWorldFlowers(gm->currentStage);
 }
 
 void WinMenu::BT_Next() {

@@ -63,6 +63,10 @@ class WinMenu final : public Menu, public OneMoreStarReceiver {
   /// Behind the closed shutter: leaves the level for the flower tree.
   void Sh_BT_Tree();
 
+  /// One step towards each award this win earns (first win, flowers, super flowers, a finished
+  /// world, a win after many restarts or right after the first cut).
+  void ReportWinAwards();
+
   /// Stars of the level as the panel knows them (the level controller's count).
   int countOfStars() const;
 

@@ -20,12 +20,18 @@ void NullGameService::Authenticate(std::function<void(bool)> done) {
   if (done) done(false);
 }
 
+void NullGameService::LoadAchievements(std::function<void(std::vector<PlatformAchievement>)> done) {
+  LogError("GAMESERVICE", "no platform game service; no achievements to load");
+  if (done) done({});
+}
+
 void NullGameService::ReportProgress(const std::string& achievementId, double percent) {
   LogError("GAMESERVICE", Cat("no platform game service; progress ", percent, " of \"", achievementId, "\" not reported"));
 }
 
-void NullGameService::ReportScore(long long score, const std::string& leaderboardId) {
+void NullGameService::ReportScore(long long score, const std::string& leaderboardId, std::function<void(bool)> done) {
   LogError("GAMESERVICE", Cat("no platform game service; score ", score, " for \"", leaderboardId, "\" not reported"));
+  if (done) done(false);
 }
 
 void NullGameService::ShowAchievements() { LogError("GAMESERVICE", "no platform game service; no achievements screen"); }

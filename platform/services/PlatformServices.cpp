@@ -150,6 +150,8 @@ void PlatformServices::SetAnalytics(std::unique_ptr<AnalyticsService> a) { analy
 void PlatformServices::SetRemoteConfig(std::unique_ptr<RemoteConfigService> c) { remoteConfig_ = std::move(c); }
 void PlatformServices::SetAttribution(std::unique_ptr<AttributionService> a) { attribution_ = std::move(a); }
 
+void PlatformServices::SetGameService(std::unique_ptr<GameService> service) { gameService_ = std::move(service); }
+
 void PlatformServices::SetHttp(std::unique_ptr<HttpClient> http) { http_ = std::move(http); }
 
 void PlatformServices::PollInput(Engine& engine) {

@@ -49,6 +49,8 @@ class PlatformServices final : public EngineSystem {
   void SetAnalytics(std::unique_ptr<AnalyticsService> analytics);
   void SetRemoteConfig(std::unique_ptr<RemoteConfigService> config);
   void SetAttribution(std::unique_ptr<AttributionService> attribution);
+  /// Replaces the platform game service (tests drive sign-in with a fake).
+  void SetGameService(std::unique_ptr<GameService> service);
   /// Replaces the HTTP client; only before anything is built on the old one (tests).
   void SetHttp(std::unique_ptr<HttpClient> http);
 

@@ -106,6 +106,15 @@ const MalformedCase kCases[] = {
      "SCENE: data/prefabs/Comp.json: /components/0: expected a component with a \"type\""},
     {"PrefabNameNumber", Reader::Prefab, {{"prefabs/Bad.json", R"({"name": 5})"}},
      "SCENE: data/prefabs/Bad.json: /name: expected a string"},
+    // An award that could never open, or that would be open before any report.
+    {"AwardStepsZero", Reader::Scene,
+     {{"scenes/Bad.json",
+       R"({"objects": [{"components": [{"type": "SocialManager", "achievements": [{"Name": "A", "countOfSteps": 0}]}]}]})"}},
+     "SCENE: data/scenes/Bad.json: /objects/0/components/0/achievements/0/countOfSteps: expected a whole number from 1 to "
+     "1000000"},
+    {"AwardEntryNotObject", Reader::Scene,
+     {{"scenes/Bad.json", R"({"objects": [{"components": [{"type": "SocialManager", "achievements": ["Follower"]}]}]})"}},
+     "SCENE: data/scenes/Bad.json: /objects/0/components/0/achievements/0: expected an object"},
     // Folders where files belong.
     {"SettingsFolder", Reader::Settings, {{"settings/display.json", "<folder>"}},
      "SETTINGS: {dir}/settings/display.json: is a folder, not a file"},

@@ -61,9 +61,9 @@ TEST_F(MainMenuTest, TheMapsHomeButtonLeadsBackWithTheCurtainOpen) {
 
 TEST_F(MainMenuTest, ButtonsForScreensTheGameLacksAreHiddenAndTheSocialPageOpens) {
   Start();
-  // Settings and the tree exist; the awards list does not yet.
+  // Settings, the awards list and the tree exist.
   EXPECT_TRUE(Object("Canvas/MainMenu/Settings").activeSelf());
-  EXPECT_FALSE(Object("Canvas/MainMenu/Awards").activeSelf());
+  EXPECT_TRUE(Object("Canvas/MainMenu/Awards").activeSelf());
   EXPECT_TRUE(Object("Canvas/StageMenu/Tree").activeSelf());
   capture.recorder().Clear();
   ASSERT_TRUE(Click("Canvas/MainMenu/Social"));

@@ -1,15 +1,20 @@
 // The win menu on the real main scene with the ad fake: the reveal of stars and super flower, the
 // extra star for a watched video, what a win records and reports and in which order, the review
 // request, and where its buttons and keys lead.
+#include "core/GameManager.h"
 #include "core/Progress.h"
+#include "level/Universe.h"
 #include "menus/SwipeMenu.h"
 #include "menus/WinMenu.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Time.h"
 #include "platform/storage/PrefStore.h"
 #include "services/AttributionClient.h"
 #include "services/FirebaseManager.h"
 #include "tests/menus/LevelMenusFixture.h"
+
+#include <ostream>
 
 namespace hs::test {
 namespace {
@@ -321,6 +326,62 @@ TEST_F(WinMenuTest, TheLastLevelAndTheExitLeadToTheMapWithTheShutterOpen) {
     EXPECT_EQ(game.shutter().state(), Shutter::State::Open) << "never left behind a closed curtain";
   }
 }
+
+}  // namespace
+}  // namespace hs::test
+
+namespace hs::test {
+namespace {
+
+// What one win earns: the awards it opens, from a fresh save prepared as the case says.
+struct WinAwardCase {
+  const char* what;
+  int level = 1;
+  int stars = 1;
+  bool super = false;
+  int restarts = 0;
+  double cutBeforeWin = -1.0;  // seconds from the first cut to the win; < 0: no cut
+  bool earlierLevelsFull = false;
+  int otherSuperFlowers = 0;   // super flowers of other level numbers already on the tree
+  std::vector<std::string> opened;
+};
+void PrintTo(const WinAwardCase& c, std::ostream* os) { *os << c.what; }
+
+class WinAwardsTest : public LevelMenusTest, public ::testing::WithParamInterface<WinAwardCase> {};
+
+TEST_P(WinAwardsTest, AWinOpensTheAwardsItEarns) {
+  const WinAwardCase& c = GetParam();
+  for (int l = 1; l < c.level; ++l) Progress::SaveLevel(1, l, true, c.earlierLevelsFull ? std::vector<int>{1, 1, 1} : std::vector<int>{1, 0, 0}, 0, 0);
+  for (int l = 1, n = 0; n < c.otherSuperFlowers; ++l) {
+    if (l == c.level) continue;
+    Prefs::SetInt("superFlower_" + std::to_string(l), 1);
+    ++n;
+  }
+  game.Enter(1, c.level);
+  GameManager::instance->countOfRestarts = c.restarts;
+  capture.recorder().Clear();
+  if (c.cutBeforeWin >= 0.0) game.level()->firstCutTime = Time::time() - c.cutBeforeWin;
+  game.Win(c.stars, c.super, c.super);
+  std::vector<std::string> opened;
+  for (const auto& e : capture.recorder().OfKind("award"))
+    if (e["opened"] == true) opened.push_back(e["name"]);
+  EXPECT_EQ(opened, c.opened);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wins, WinAwardsTest,
+    ::testing::Values(
+        WinAwardCase{"a first plain win", 1, 1, false, 0, -1.0, false, 0, {"FirstWin"}},
+        WinAwardCase{"three flowers and a super flower", 1, 3, true, 0, -1.0, false, 0, {"FirstWin", "ThreeFlowers", "FirstSuperFlower"}},
+        WinAwardCase{"the last level of a world, every flower", 18, 3, false, 0, -1.0, true, 0,
+                     {"FirstWin", "ThreeFlowers", "WorldFinished", "WorldFlowers"}},
+        WinAwardCase{"the last level of a world, flowers missing", 18, 3, false, 0, -1.0, false, 0, {"FirstWin", "ThreeFlowers", "WorldFinished"}},
+        WinAwardCase{"the eighteenth super flower", 2, 1, true, 0, -1.0, false, 17, {"FirstWin", "FirstSuperFlower", "AllSuperFlowers"}},
+        WinAwardCase{"seventeen super flowers", 2, 1, true, 0, -1.0, false, 16, {"FirstWin", "FirstSuperFlower"}},
+        WinAwardCase{"after five restarts", 1, 1, false, 5, -1.0, false, 0, {"FirstWin", "NeverGiveUp"}},
+        WinAwardCase{"after four restarts", 1, 1, false, 4, -1.0, false, 0, {"FirstWin"}},
+        WinAwardCase{"1.5 s after the first cut", 1, 1, false, 0, 1.5, false, 0, {"FirstWin", "QuickWin"}},
+        WinAwardCase{"2.5 s after the first cut", 1, 1, false, 0, 2.5, false, 0, {"FirstWin"}}));
 
 }  // namespace
 }  // namespace hs::test
