@@ -15,9 +15,24 @@ from make_levels import (boy, door, flower, flying_spike_ball, girl, hook, level
                          platform, portals, rope, spike_ball, spikes, super_flower, wall, way)
 
 
-def level4(name, objects, **options):
+def lowered(objects, by):
+    """The objects moved down by `by`, all but the strips along the floor (below y = -4.5), so
+    the hooks come out from under the in-level buttons along the top edge."""
+    out = []
+    for o in objects:
+        o = dict(o)
+        if "position" in o and o["position"][1] > -4.5:
+            o["position"] = [o["position"][0], round(o["position"][1] - by, 3)]
+        if "children" in o:
+            o["children"] = [dict(c, children=lowered(c.get("children", []), by)) if "children" in c else c
+                             for c in o["children"]]
+        out.append(o)
+    return out
+
+
+def level4(name, objects, lower=0.0, **options):
     """Writes a world 4 level: its backdrop, and with it the world's music."""
-    level(name, objects, backdrop=4, **options)
+    level(name, lowered(objects, lower) if lower else objects, backdrop=4, **options)
 
 
 def world4():
@@ -55,7 +70,7 @@ def world4():
         platform("Ledge", 1.65, -4.0, width=1.8),
         wall("Stop", 2.6, -3.4, height=1.4),
         girl(1.6, -3.35),
-    ], dict(wind=4.0))
+    ], dict(wind=4.0, lower=0.15))
 
     # 3 (under the roof): the Girl sits under a roof of spikes on the left; only the wind's slant
     # (it blows to the left here) carries the falling Boy in under its edge.
@@ -89,7 +104,7 @@ def world4():
         platform("Ledge", 1.5, -4.0, width=2.0),
         wall("Stop", 2.6, -3.4, height=1.4),
         girl(1.6, -3.35),
-    ], dict(wind=1.2))
+    ], dict(wind=1.2, lower=0.15))
 
     # 5 (the drifting catch): the Girl rides a platform to and fro above a floor of spikes; the
     # wind carries the falling Boy to the right, so let go before she is under him.
@@ -104,7 +119,7 @@ def world4():
         mover("Carrier", 1.7, -3.9, ["WayLeft"], 1.2, 0.5),
         girl(1.7, -3.3),
         spikes("SpikesFloor", 0, -4.75, width=5.4),
-    ], dict(wind=1.0))
+    ], dict(wind=1.0, lower=0.15))
 
     # 6 (a mine in the way): a spike ball hangs fixed under the Boy; the plain drop hits it, the
     # wind's slant takes him past it only when he is let go on the left of the swing.
@@ -141,7 +156,7 @@ def world4():
         mover("Carrier", 0.9, -3.9, ["WayRight"], 0.8, 0.6),
         girl(0.9, -3.3),
         spikes("SpikesFloor", 1.5, -4.75, width=2.4),
-    ], dict(wind=1.0))
+    ], dict(wind=1.0, lower=0.25))
 
     # 8 (the mine's beat): a spike ball flies to and fro across the middle of the screen; the
     # wind slants the Boy's drop through the line it sweeps, so let go just behind it.
@@ -159,7 +174,7 @@ def world4():
         girl(0.4, -3.35),
         spikes("SpikesL", -1.8, -4.6, width=1.8),
         spikes("SpikesR", 2.1, -4.6, width=1.2),
-    ], dict(wind=1.5))
+    ], dict(wind=1.5, lower=0.35))
 
     # 9 (against the wind): the Boy hangs on two ropes and the wind blows to the right, away from
     # the Girl. Cut the right rope first so he swings left, and let go at the left end of the
@@ -192,7 +207,7 @@ def world4():
         wall("Stop", 2.6, -3.4, height=1.4),
         girl(1.5, -3.35),
         spikes("SpikesL", -1.0, -4.6, width=3.4),
-    ], dict(wind=1.5, rain=True))
+    ], dict(wind=1.5, rain=True, lower=0.35))
 
     # 11 (into the wind): a strong wind blows to the right, but the Girl waits on a ledge up on
     # the left; only a Boy let go while the swing throws him upwind reaches her.
@@ -207,7 +222,7 @@ def world4():
         wall("Stop", -0.9, -1.4, height=1.2),
         girl(-1.9, -1.25),
         spikes("SpikesFloor", 0, -4.75, width=5.4),
-    ], dict(wind=2.5))
+    ], dict(wind=2.5, lower=0.35))
 
     # 12 (the long drift, super flower): a gale carries the dropped Boy across the whole screen
     # to the Girl far down on the right, over a floor of spikes. The super flower floats high in
@@ -226,7 +241,7 @@ def world4():
         spikes("SpikesFloor", -1.15, -4.75, width=3.1),
         spikes("SpikesRight", 2.35, -4.75, width=0.7),
         spikes("SpikesWall", 2.6, -2.2, width=3.6, rotation=90),
-    ], dict(wind=4.5))
+    ], dict(wind=4.5, lower=0.55))
 
     # 13 (the storm's portal): rain and a wind from the right; it carries the falling Boy into
     # the portal by the wall, and he comes out on the right over the moving Girl; the timed
@@ -245,7 +260,7 @@ def world4():
         mover("Carrier", 1.8, -3.9, ["WayLeft"], 0.8, 0.5),
         girl(1.8, -3.3),
         spikes("SpikesFloor", 0.9, -4.75, width=3.6),
-    ], dict(wind=-1.2, rain=True))
+    ], dict(wind=-1.2, rain=True, lower=0.35))
 
     # 14 (the slalom): two mines hang fixed on either side of the way down; the wind's slant
     # threads them only when the Boy is let go from the right point of his swing.
@@ -262,7 +277,7 @@ def world4():
         wall("Stop", 1.95, -3.4, height=1.4),
         girl(1.0, -3.35),
         spikes("SpikesL", -1.6, -4.6, width=2.4),
-    ], dict(wind=1.8))
+    ], dict(wind=1.8, lower=0.25))
 
     # 15 (the storm over the platform, super flower): rain and wind; the Girl rides a platform
     # under the Boy's swing, and the timed flower on the way down wilts soon after the cut: let
@@ -280,7 +295,7 @@ def world4():
         mover("Carrier", -1.9, -3.9, ["WayRight"], 1.4, 0.4),
         girl(-1.9, -3.3),
         spikes("SpikesFloor", 0, -4.75, width=5.4),
-    ], dict(wind=1.0, rain=True))
+    ], dict(wind=1.0, rain=True, lower=0.35))
 
     # 16 (the slanting chimney): the way down to the Girl is a narrow shaft of spikes leaning
     # with the wind; only a drop from the right point of the swing falls clean along it.
@@ -296,7 +311,7 @@ def world4():
         platform("Ledge", 0.4, -4.1, width=1.8),
         wall("Stop", 1.35, -3.5, height=1.4),
         girl(0.5, -3.45),
-    ], dict(wind=2.5))
+    ], dict(wind=2.5, lower=0.55))
 
     # 17 (under the mine): a mine hangs fixed above the platform's route; the wind slants the
     # Boy's drop, and he must meet the moving Girl on the far side of the mine.
@@ -312,7 +327,7 @@ def world4():
         mover("Carrier", -1.9, -3.9, ["WayRight"], 1.3, 0.5),
         girl(-1.9, -3.3),
         spikes("SpikesFloor", 0, -4.75, width=5.4),
-    ], dict(wind=1.0))
+    ], dict(wind=1.0, lower=0.25))
 
     # 18 (everything at once): wind, a mine that flies to and fro over the portal, a timed
     # flower and the moving Girl: drop the Boy past the mine into the portal, through the
@@ -332,7 +347,7 @@ def world4():
         way("WayLeft", 1.4, -3.9),
         mover("Carrier", 2.2, -3.9, ["WayLeft"], 0.5, 0.8),
         girl(2.2, -3.3),
-    ], dict(wind=1.0))
+    ], dict(wind=1.0, lower=0.45))
     return L
 
 
