@@ -53,7 +53,8 @@ std::string UsageText() {
          "                    [--settings FILE] [--seed N] [--size WxH] [--fullscreen]\n"
          "                    [--replay FILE] [--screenshot FILE.png] [--screenshot-at SECONDS]\n"
          "                    [--assets DIR] [--help] [--version]\n"
-         "       heartstrings prefs [--data-dir DIR] (dump | get KEY | set KEY VALUE | clear)\n";
+         "       heartstrings prefs [--data-dir DIR] (dump | get KEY | set KEY VALUE | clear)\n"
+         "       heartstrings --edit [LEVEL | FILE.json] [--assets DIR] [--size WxH]\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {

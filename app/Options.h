@@ -5,6 +5,7 @@
 //                [--seed N] [--size WxH] [--fullscreen] [--replay FILE] [--screenshot FILE.png]
 //                [--screenshot-at SECONDS] [--assets DIR] [--help] [--version]
 //   heartstrings prefs [--data-dir DIR] (dump | get KEY | set KEY VALUE | clear)
+//   heartstrings --edit [LEVEL | FILE.json] [--assets DIR] [--size WxH]   (the level editor)
 #pragma once
 
 #include <optional>

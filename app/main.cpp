@@ -1,5 +1,6 @@
 // heartstrings: the game. A window when there is a display, headless otherwise (tests, tools,
 // bots, screenshots); see docs/command-line.md.
+#include "app/EditorLaunch.h"
 #include "app/Options.h"
 #include "app/PrefsCommand.h"
 #include "app/GameRegistry.h"
@@ -107,6 +108,7 @@ int RunGame(const hs::Options& opt) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && args[0] == "prefs") return hs::RunPrefsCommand(args);
+  if (!args.empty() && args[0] == "--edit") return hs::RunEditorProgram({args.begin() + 1, args.end()});
   std::string error;
   auto opt = hs::ParseOptions(args, &error);
   if (!opt) {

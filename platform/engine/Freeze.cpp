@@ -17,14 +17,16 @@ const char* FreezeReasonName(FreezeReason reason) {
       return "RewardedVideo";
     case FreezeReason::RateDialog:
       return "RateDialog";
+    case FreezeReason::Editing:
+      return "Editing";
   }
   return "?";
 }
 
 bool PausesSound(FreezeReason reason) {
-  // A minimised game, a video and a paused level go quiet; the rate dialog keeps the music going.
+  // A minimised game, a video, a paused level and a level being edited go quiet; the rate dialog keeps the music going.
   return reason == FreezeReason::FocusLost || reason == FreezeReason::RewardedVideo ||
-         reason == FreezeReason::PauseMenu;
+         reason == FreezeReason::PauseMenu || reason == FreezeReason::Editing;
 }
 
 void GameFreeze::Hold(FreezeReason reason) { Set(reason, true); }

@@ -21,8 +21,9 @@ enum class FreezeReason : std::uint8_t {
   PauseMenu,      ///< a pause menu is up
   RewardedVideo,  ///< a rewarded video is on screen
   RateDialog,     ///< the rate dialog, shown by its timer
+  Editing,        ///< the level editor shows the level being edited (nothing may move)
 };
-inline constexpr int kFreezeReasonCount = 4;
+inline constexpr int kFreezeReasonCount = 5;
 
 /// "FocusLost", "PauseMenu", … (as written to the event log).
 const char* FreezeReasonName(FreezeReason reason);

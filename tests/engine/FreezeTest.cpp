@@ -60,7 +60,7 @@ TEST(GameFreezeTest, TheRateDialogAloneKeepsTheSoundGoing) {
   freeze.Hold(FreezeReason::RateDialog);
   EXPECT_FALSE(freeze.soundPaused());
   for (FreezeReason silencing :
-       {FreezeReason::FocusLost, FreezeReason::RewardedVideo, FreezeReason::PauseMenu}) {
+       {FreezeReason::FocusLost, FreezeReason::RewardedVideo, FreezeReason::PauseMenu, FreezeReason::Editing}) {
     freeze.Hold(silencing);
     EXPECT_TRUE(freeze.soundPaused()) << FreezeReasonName(silencing);
     freeze.Release(silencing);
