@@ -85,6 +85,7 @@ void GameManager::Awake() {
   // engine's freeze restores exactly this whenever its last reason ends.
   timeScale = engine().freeze().normalTimeScale();
   instance = this;
+  GameFlowInfo::Set(this);
   Classify();
   engine().scenes().DontDestroyOnLoad(gameObject());
   Progress::Init();
@@ -94,6 +95,7 @@ void GameManager::Start() { currentStage = 1; }
 
 void GameManager::OnDestroy() {
   if (instance.get() == this) instance.Reset();
+  if (GameFlowInfo::Current() == this) GameFlowInfo::Set(nullptr);
 }
 
 float GameManager::DeviceDiagonalSizeInInches() {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/engine/Component.h"
+#include "services/GameFlowInfo.h"
 
 #include <memory>
 #include <string>
@@ -28,7 +29,7 @@ struct DeviceLayout {
   float coefWidth = 800.0f;
 };
 
-class GameManager final : public Component {
+class GameManager final : public Component, public GameFlowInfo {
  public:
   static void Reflect(TypeBuilder<GameManager>& t);
 
@@ -74,6 +75,8 @@ class GameManager final : public Component {
   void Start() override;
   void OnDestroy() override;
   float normalTimeScale() const { return timeScale; }
+  int FlowStage() const override { return currentStage; }
+  int FlowLevel() const override { return currentLevel; }
 
   /// The scene of a level: "Level_" + stage + "_" + level.
   static std::string LevelSceneName(int stage, int level);

@@ -4,7 +4,7 @@
 // object is seen) and off (everything is drawn where it is).
 #include <benchmark/benchmark.h>
 
-#include "core/GameRegistry.h"
+#include "app/GameRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Systems.h"

@@ -1,6 +1,7 @@
 #include "platform/render/ArtCache.h"
 
 #include "platform/engine/Log.h"
+#include "platform/render/RuntimeArt.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -89,6 +90,16 @@ ArtCache::~ArtCache() {
 }
 
 const ArtInfo& ArtCache::Info(const std::string& path) {
+  if (RuntimeArt::IsRuntimePath(path)) {
+    // Run-time pictures come and go; their size is read from the store each time.
+    ArtInfo& info = runtimeInfo_[path];
+    const DecodedPicture* picture = RuntimeArt::Find(path);
+    info.ok = picture != nullptr;
+    info.pixelSize = picture ? Vec2{static_cast<float>(picture->width), static_cast<float>(picture->height)} : Vec2{};
+    if (!picture) runtimeInfo_.erase(path);
+    static const ArtInfo kMissing;
+    return picture ? info : kMissing;
+  }
   auto it = info_.find(path);
   if (it != info_.end()) return it->second;
   ArtInfo info;
@@ -153,7 +164,9 @@ SDL_Texture* ArtCache::Texture(const std::string& path, float pixelWidth, float 
   auto key = std::make_pair(path, step);
   auto it = textures_.find(key);
   if (it == textures_.end()) {
-    SDL_Texture* t = info.svg ? Rasterise(path, info, step) : LoadPng(path);
+    SDL_Texture* t = RuntimeArt::IsRuntimePath(path) ? FromRuntimePicture(path)
+                     : info.svg                      ? Rasterise(path, info, step)
+                                                     : LoadPng(path);
     if (!t) return Placeholder();
     int w = 0, h = 0;
     SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
@@ -184,6 +197,15 @@ SDL_Texture* ArtCache::Rasterise(const std::string& path, const ArtInfo& info, i
     return nullptr;
   }
   ++rasterisations_;
+  return ToTexture(renderer_, s);
+}
+
+SDL_Texture* ArtCache::FromRuntimePicture(const std::string& path) {
+  const DecodedPicture* p = RuntimeArt::Find(path);
+  if (!p || p->width <= 0 || p->height <= 0) return nullptr;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(p->rgba.data()), p->width, p->height, 32,
+                                                      p->width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return nullptr;
   return ToTexture(renderer_, s);
 }
 
@@ -244,6 +266,17 @@ void ArtCache::PutKeyed(const std::string& key, SDL_Texture* texture) {
 
 void ArtCache::EndFrame() {
   ++frame_;
+  const long long releases = RuntimeArt::releases();
+  for (auto it = textures_.begin(); releases != runtimeReleasesSeen_ && it != textures_.end();) {
+    if (RuntimeArt::IsRuntimePath(it->first.first) && !RuntimeArt::Find(it->first.first)) {
+      bytes_ -= it->second.bytes;
+      SDL_DestroyTexture(it->second.texture);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  runtimeReleasesSeen_ = releases;
   // Texts that changed (a counting label) leave their old pictures behind; two seconds unused
   // is plenty to tell.
   constexpr long long kKeyedFrames = 120;

@@ -75,10 +75,12 @@ class ArtCache final {
   };
   SDL_Texture* Rasterise(const std::string& path, const ArtInfo& info, int step);
   SDL_Texture* LoadPng(const std::string& path);
+  SDL_Texture* FromRuntimePicture(const std::string& path);
 
   std::string artDir_;
   SDL_Renderer* renderer_;
   std::unordered_map<std::string, ArtInfo> info_;
+  std::unordered_map<std::string, ArtInfo> runtimeInfo_;
   std::map<std::pair<std::string, int>, Entry> textures_;
   std::unordered_map<std::string, Entry> keyed_;
   SDL_Texture* placeholder_ = nullptr;
@@ -87,6 +89,7 @@ class ArtCache final {
   size_t budget_ = 192u * 1024u * 1024u;
   long long frame_ = 0;
   long long rasterisations_ = 0;
+  long long runtimeReleasesSeen_ = 0;
 };
 
 }  // namespace hs

@@ -1,5 +1,6 @@
 // Local reminder notifications, scheduled when the game goes to the background and cancelled
-// when it returns.
+// when it returns. The desktop back end keeps the schedule itself and hands each reminder to the
+// desktop's notification service when it is due, while the game still runs in the background.
 #pragma once
 
 #include <string>
@@ -19,6 +20,8 @@ class LocalNotifications {
   virtual std::string backendName() const = 0;
   virtual void Schedule(const LocalNotification& notification) = 0;
   virtual void CancelAll() = 0;
+  /// Once a frame on the main thread: posts what is due and delivers the service's answers.
+  virtual void Poll() {}
 };
 
 /// No notification service: each call logs one line.

@@ -6,6 +6,7 @@
 #include "platform/services/Analytics.h"
 #include "platform/services/AnalyticsLog.h"
 #include "platform/services/Attribution.h"
+#include "platform/services/DesktopNotifications.h"
 #include "platform/services/GameService.h"
 #include "platform/services/HttpRemoteConfig.h"
 #include "platform/services/InAppReview.h"
@@ -121,6 +122,14 @@ std::unique_ptr<PlatformServices> PlatformServices::FromSettings(const std::file
     s->attribution_ = std::make_unique<LocalAttribution>(s->log_);
   }
 
+  const std::string notify = Settings::GetString("notifications/backend", "desktop");
+  if (notify == "desktop") {
+    s->notifications_ = std::make_unique<DesktopNotifications>(
+        CreateLibnotifyPoster(Settings::GetString("notifications/appName", "Heartstrings")));
+  } else if (notify != "none") {
+    LogError("NOTIFY", "unknown back end \"" + notify + "\"; no reminders");
+  }
+
   const std::string ads = Settings::GetString("ads/backend", "clip");
   if (ads == "clip") {
     RewardedClipSettings c;
@@ -151,6 +160,7 @@ void PlatformServices::SetRemoteConfig(std::unique_ptr<RemoteConfigService> c) {
 void PlatformServices::SetAttribution(std::unique_ptr<AttributionService> a) { attribution_ = std::move(a); }
 
 void PlatformServices::SetGameService(std::unique_ptr<GameService> service) { gameService_ = std::move(service); }
+void PlatformServices::SetNotifications(std::unique_ptr<LocalNotifications> n) { notifications_ = std::move(n); }
 
 void PlatformServices::SetHttp(std::unique_ptr<HttpClient> http) { http_ = std::move(http); }
 
@@ -160,6 +170,7 @@ void PlatformServices::PollInput(Engine& engine) {
   remoteConfig_->Update(now);
   analytics_->Update(now);
   ads_->Update(engine);
+  notifications_->Poll();
 }
 
 void PlatformServices::Shutdown(Engine&) {

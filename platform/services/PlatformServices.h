@@ -51,6 +51,7 @@ class PlatformServices final : public EngineSystem {
   void SetAttribution(std::unique_ptr<AttributionService> attribution);
   /// Replaces the platform game service (tests drive sign-in with a fake).
   void SetGameService(std::unique_ptr<GameService> service);
+  void SetNotifications(std::unique_ptr<LocalNotifications> notifications);
   /// Replaces the HTTP client; only before anything is built on the old one (tests).
   void SetHttp(std::unique_ptr<HttpClient> http);
 

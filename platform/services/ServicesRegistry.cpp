@@ -2,6 +2,8 @@
 
 #include "platform/engine/Registry.h"
 #include "platform/engine/Systems.h"
+#include "platform/services/DesktopNotifications.h"
+#include "platform/services/LocalNotifications.h"
 #include "platform/services/PlatformServices.h"
 #include "platform/services/RewardedClipAds.h"
 #include "platform/storage/PrefStore.h"
@@ -12,12 +14,16 @@ void RegisterServiceBackends() {
   Registry().Register<RewardedClipPlayer>("RewardedClipPlayer");
   Registry().Register<RewardedClipDebugPanel>("RewardedClipDebugPanel");
   // First of all systems: what the outside services finished reaches the game before input.
-  SystemFactories::Add("services", 50, [](Engine&) -> std::unique_ptr<EngineSystem> {
+  SystemFactories::Add("services", 50, [](Engine& engine) -> std::unique_ptr<EngineSystem> {
     std::filesystem::path saveDir;
     if (auto* store = dynamic_cast<SqlitePrefStore*>(&Prefs::Store()); store && store->IsPersistent()) {
       saveDir = store->path().parent_path();
     }
-    return PlatformServices::FromSettings(saveDir);
+    auto services = PlatformServices::FromSettings(saveDir);
+    if (engine.config().headless && services->notifications().backendName() == "desktop") {
+      services->SetNotifications(std::make_unique<DesktopNotifications>(CreateSilentPoster()));
+    }
+    return services;
   });
 }
 

@@ -304,9 +304,9 @@ TEST_F(LevelSelectionTest, EveryButtonOfTheMapTheListsAndTheMainMenuCallsAMethod
       }
     }
   }
-  // Main menu 4; map 90 levels, 5 lists, 4 on top, 2 arrows, 5 dots; each list 18 levels, back,
+  // Main menu 4 and the boot-up picture's 2; map 90 levels, 5 lists, 4 on top, 2 arrows, 5 dots; each list 18 levels, back,
   // 2 arrows, 2 dots.
-  EXPECT_EQ(checked, 4 + (90 + 5 + 4 + 2 + 5) + 5 * (18 + 1 + 2 + 2));
+  EXPECT_EQ(checked, (4 + 2) + (90 + 5 + 4 + 2 + 5) + 5 * (18 + 1 + 2 + 2));
 }
 
 struct NameCase {

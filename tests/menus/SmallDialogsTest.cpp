@@ -30,7 +30,8 @@ TEST_F(DialogsTest, ConsentShowsOnTheFirstMainMenuUntilAccepted) {
   game.StartUp();
   Menu& gdpr = *game.menus().gdprMenu;
   ASSERT_TRUE(gdpr.onScene);
-  EXPECT_EQ(Prefs::GetInt("bootup_promo"), 0);
+  // The consent dialog set the start counter back to 0, and this start then counted as the first.
+  EXPECT_EQ(Prefs::GetInt("bootup_promo"), 1);
   EXPECT_FALSE(game.ads().userConsent);
 
   ASSERT_TRUE(game.Click("Canvas/GDPRMenu/Panel/OK"));
