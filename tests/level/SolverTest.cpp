@@ -63,6 +63,40 @@ TEST(LevelSolver, SaysNoSolutionWhenTheGirlIsWalledOff) {
   EXPECT_GT(s.simulations, 1);
 }
 
+// Five ropes (two on the Boy, three on the Girl) and a win in the first cuts: a search told to
+// stop at the first win that collects everything, with no slack, ends there in every process it
+// forks, instead of finishing the first cuts it has started.
+struct SettleCase {
+  const char* what;
+  int jobs;
+};
+void PrintTo(const SettleCase& c, std::ostream* os) { *os << c.what; }
+class LevelSolverSettles : public ::testing::TestWithParam<SettleCase> {};
+TEST_P(LevelSolverSettles, AtTheFirstCompleteWin) {
+  const LevelSim sim(LevelFixtureData());
+  const LevelFacts facts = sim.Inspect("LevelManyRopes");
+  ASSERT_TRUE(facts.loaded) << facts.error;
+  ASSERT_EQ(facts.ropes.size(), 5u);
+  SearchOptions o;
+  o.horizon = 0.5;
+  o.maxCuts = 2;
+  o.jobs = GetParam().jobs;
+  o.stopSlack = 0.0;
+  const Solution quick = Solve(sim, "LevelManyRopes", o);
+  ASSERT_TRUE(quick.found);
+  EXPECT_TRUE(quick.complete);
+  EXPECT_TRUE(quick.verified);
+  EXPECT_TRUE(quick.stoppedEarly);
+  EXPECT_FALSE(quick.truncated);
+  // The same search with some slack goes on through the first cuts of that time.
+  o.stopSlack = 0.3;
+  const Solution slack = Solve(sim, "LevelManyRopes", o);
+  ASSERT_TRUE(slack.complete);
+  EXPECT_LT(quick.simulations * 4, slack.simulations);
+}
+INSTANTIATE_TEST_SUITE_P(Cases, LevelSolverSettles,
+                         ::testing::Values(SettleCase{"one process", 1}, SettleCase{"two processes", 2}));
+
 // A level with faults gets one line for each.
 TEST(LevelValidate, FaultsAreNamed) {
   EXPECT_EQ(ValidateLevel(LevelFixtureData(), "LevelWalled"), std::vector<std::string>{});

@@ -1,6 +1,6 @@
-// The star door of world 2's first level on the real main scene: closed below the game manager's
-// number (the count "have/need" on it, its button to the second note, the level's play hidden),
-// open from that number on, and decided once when the level starts.
+// The star doors on the real main scene (world 2's first level, and the last world's): closed
+// below the game manager's number (the count "have/need" on it, its button to the second note,
+// the level's play hidden), open from that number on, and decided once when the level starts.
 #include "core/Progress.h"
 #include "level/Door.h"
 #include "platform/ui/Text.h"
@@ -82,6 +82,51 @@ INSTANTIATE_TEST_SUITE_P(Stars, StarDoorStates,
                                            DoorCase{"exactly the number", 0, 0, true},
                                            DoorCase{"the number across two worlds", 2, 2, true},
                                            DoorCase{"more", -5, 0, true}),
+                         [](const auto& p) { return std::to_string(p.index); });
+
+// The last world's door asks for most of the stars of the four worlds before it: held across
+// several stages, one short keeps it closed with the count on it, the number opens it.
+struct LastDoorCase {
+  const char* what;
+  int belowNeed;
+  bool open;
+};
+void PrintTo(const LastDoorCase& c, std::ostream* os) { *os << c.what; }
+class LastStarDoor : public StarDoorTest, public ::testing::WithParamInterface<LastDoorCase> {};
+
+TEST_P(LastStarDoor, OpensAtItsNumberOfStarsFromEveryWorld) {
+  const LastDoorCase& c = GetParam();
+  game.StartUpWithoutConsentDialog();
+  const auto& doors = game.gm().doors;
+  ASSERT_GT(doors.size(), 4u);
+  const int need = doors[4];
+  ASSERT_GT(need, 54) << "more stars than one world holds";
+  ASSERT_LE(need, 4 * 54) << "the earlier worlds hold enough stars";
+  int left = need - c.belowNeed;
+  for (int stage = 1; stage <= 4 && left > 0; ++stage) {
+    for (int level = 1; level <= 18 && left > 0; ++level) {
+      const int here = std::min(left, 3);
+      Progress::SaveLevel(stage, level, true, {1, here > 1 ? 1 : 0, here > 2 ? 1 : 0}, 0, 0);
+      left -= here;
+    }
+  }
+  ASSERT_EQ(Progress::TotalStars(0), need - c.belowNeed);
+  game.menus().mainMenu->Hide();
+  if (game.menus().gameMenu) game.menus().gameMenu->Show();
+  game.gm().currentStage = 5;
+  game.gm().LoadLevel(1);
+  game.Run(0.7);
+  ASSERT_TRUE(game.engine().scenes().IsLoaded("Level_5_1"));
+  EXPECT_EQ(game.Shown("Door/Gate"), !c.open);
+  EXPECT_EQ(game.Shown("Door/NextLevel"), c.open);
+  EXPECT_EQ(game.Shown("BlobBoy"), c.open);
+  if (!c.open) {
+    EXPECT_EQ(Label(), std::to_string(need - c.belowNeed) + "/" + std::to_string(need));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stars, LastStarDoor,
+                         ::testing::Values(LastDoorCase{"one short", 1, false}, LastDoorCase{"exactly the number", 0, true}),
                          [](const auto& p) { return std::to_string(p.index); });
 
 TEST_F(StarDoorTest, TheClosedDoorsButtonOpensTheSecondNoteAndNothingPlays) {

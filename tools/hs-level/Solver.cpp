@@ -84,9 +84,20 @@ struct Search {
   double Time(int tick) const { return tick * opt.fine; }
   static double SwipeStart(double at) { return std::max(0.0, at - LevelSim::kSwipeSeconds / 2.0); }
 
+  /// With no slack to look for room around it, the first plan good enough settles the search:
+  /// nothing the rest could find would beat it, so no process plays any further plan.
+  bool satisfied = false;
+  bool SettlesAtFirst() const { return opt.stopAtRank >= 0 && opt.stopSlack <= 0.0; }
+  void Check(const PlanOutcome& o) {
+    if (SettlesAtFirst() && o.exact && OutcomeRank(o) >= opt.stopAtRank) {
+      satisfied = true;
+      out.stoppedEarly = true;
+    }
+  }
+
   bool Stopped() {
     if (out.simulations >= opt.budget || out.plans.size() >= opt.maxPlans) out.truncated = true;
-    return out.truncated;
+    return out.truncated || satisfied;
   }
 
   int reported = 0;
@@ -198,7 +209,8 @@ struct Search {
     nlohmann::json plans = nlohmann::json::array();
     for (const auto& o : mine) plans.push_back(ToJson(o));
     const std::string text =
-        nlohmann::json{{"plans", plans}, {"simulations", out.simulations}, {"truncated", out.truncated}}.dump();
+        nlohmann::json{{"plans", plans}, {"simulations", out.simulations}, {"truncated", out.truncated}, {"satisfied", satisfied}}
+            .dump();
     size_t done = 0;
     while (done < text.size()) {
       const ssize_t n = write(w.outFd, text.data() + done, text.size() - done);
@@ -269,6 +281,7 @@ struct Search {
       p.push_back({out.facts.ropes[branch.second], Time(branch.first)});
       if (Stopped() || (root && stopAfterTick >= 0 && branch.first > stopAfterTick)) continue;
       w.found[branch] = leaf ? std::vector<PlanOutcome>{FromResult(p, Fresh(p))} : Node(p, branch.first, branch.second);
+      for (const auto& o : w.found[branch]) Check(o);
       Noticed(branch, w.found[branch]);
     }
   }
@@ -291,7 +304,14 @@ struct Search {
       return;
     }
     std::vector<PlanOutcome> plans;
-    for (const auto& o : j["plans"]) plans.push_back(FromJson(o));
+    for (const auto& o : j["plans"]) {
+      plans.push_back(FromJson(o));
+      Check(plans.back());
+    }
+    if (j.value("satisfied", false)) {
+      satisfied = true;
+      out.stoppedEarly = true;
+    }
     Noticed(c.branch, plans);
     w.found[c.branch] = std::move(plans);
     out.simulations += j["simulations"].get<int>();
@@ -340,6 +360,7 @@ struct Search {
       root = false;
       out.simulations = 1;  // this walk
       out.truncated = false;
+      satisfied = false;
       add->push_back(cut);
       return true;
     }
@@ -367,6 +388,7 @@ struct Search {
     PlayDeferred(w, false);
     // From here on `w` is this process's walk, whichever plan it turned out to be.
     std::vector<PlanOutcome> mine{FromResult(w.plan, r)};
+    Check(mine.front());
     const double decided = r.win || r.lose ? r.decidedAt : std::numeric_limits<double>::infinity();
     const int restTick = r.restFrom >= 0.0 ? RestTick(r.restFrom) : std::numeric_limits<int>::max();
     if (static_cast<int>(w.plan.size()) < maxCuts) {
