@@ -49,7 +49,8 @@ bool ParseSize(const std::string& s, int* w, int* h) {
 
 std::string UsageText() {
   return "usage: heartstrings [--headless] [--fps N] [--scene NAME] [--frames N | --seconds S]\n"
-         "                    [--events FILE|-] [--events-prefs] [--summary] [--data-dir DIR]\n"
+         "                    [--events FILE|-] [--events-prefs] [--events-timing] [--summary]\n"
+         "                    [--data-dir DIR]\n"
          "                    [--settings FILE] [--seed N] [--size WxH] [--fullscreen]\n"
          "                    [--replay FILE] [--screenshot FILE.png] [--screenshot-at SECONDS]\n"
          "                    [--assets DIR] [--help] [--version]\n"
@@ -82,6 +83,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.fullscreen = true;
     } else if (a == "--events-prefs") {
       o.eventsPrefs = true;
+    } else if (a == "--events-timing") {
+      o.eventsTiming = true;
     } else if (a == "--summary") {
       o.summary = true;
     } else if (a == "--fps") {

@@ -1,7 +1,7 @@
 // The program's command line.
 //
 //   heartstrings [--headless] [--fps N] [--scene NAME] [--frames N | --seconds S]
-//                [--events FILE|-] [--events-prefs] [--summary] [--data-dir DIR] [--settings FILE]
+//                [--events FILE|-] [--events-prefs] [--events-timing] [--summary] [--data-dir DIR] [--settings FILE]
 //                [--seed N] [--size WxH] [--fullscreen] [--replay FILE] [--screenshot FILE.png]
 //                [--screenshot-at SECONDS] [--assets DIR] [--help] [--version]
 //   heartstrings prefs [--data-dir DIR] (dump | get KEY | set KEY VALUE | clear)
@@ -24,6 +24,7 @@ struct Options {
   double seconds = -1.0;      ///< stop after this many seconds of game-clock time
   std::string events;         ///< event log target: a file, or "-" for standard output
   bool eventsPrefs = false;   ///< also log every preference write
+  bool eventsTiming = false;  ///< write each event at once, and log the window's first frame
   bool summary = false;       ///< print a count of events by kind at the end
   std::string dataDir;        ///< where saves live (default: the XDG data folder)
   std::string settings;       ///< settings file merged over data/settings

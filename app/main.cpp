@@ -35,6 +35,10 @@ int RunGame(const hs::Options& opt) {
     return 2;
   }
   if (opt.eventsPrefs) hs::EventLog::EnableOptionalKind("pref", true);
+  if (opt.eventsTiming) {
+    hs::EventLog::SetFlushEveryLine(true);
+    hs::EventLog::EnableOptionalKind("frame_shown", true);
+  }
   std::map<std::string, long long> counts;
   int counter = -1;
   if (opt.summary) counter = hs::EventLog::AddListener([&](const nlohmann::json& e) { ++counts[e["kind"]]; });

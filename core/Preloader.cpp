@@ -6,6 +6,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/Scene.h"
+#include "platform/input/Input.h"
 #include "platform/os/Screen.h"
 #include "platform/ui/Text.h"
 
@@ -77,8 +78,26 @@ void Preloader::Load() {
     return;
   }
   loadStarted_ = true;
-  auto load = engine().scenes().LoadSceneAsync(sceneToLoad, LoadSceneMode::Additive);
-  StartCoroutine(CheckLoaded(std::move(load)));
+  load_ = engine().scenes().LoadSceneAsync(sceneToLoad, LoadSceneMode::Additive);
+  StartCoroutine(CheckLoaded(load_));
+}
+
+void Preloader::Update() {
+  if (skipped_ || !flow::Animates(ani.get())) return;
+  bool touched = false;
+  for (const Touch& t : Input::touches()) touched = touched || t.phase == TouchPhase::Began;
+  if (!touched && !Input::GetMouseButtonDown(0) && !Input::GetMouseButtonDown(1) && !Input::anyKeyDown()) return;
+  // Desktop players expect a click or a key to skip a splash: the title stays until the main
+  // scene is up, which then takes over at once.
+  skipped_ = true;
+  Load();
+  if (load_) StartCoroutine(FinishWhenLoaded());
+}
+
+Routine Preloader::FinishWhenLoaded() {
+  while (load_ && !load_->isDone()) co_await NextFrame();
+  FinishLoading();
+  Desrtoy();
 }
 
 Routine Preloader::CheckLoaded(std::shared_ptr<AsyncOperation> load) {
@@ -97,7 +116,10 @@ Routine Preloader::CheckLoaded(std::shared_ptr<AsyncOperation> load) {
 void Preloader::FinishLoading() { isLoaded = true; }
 
 void Preloader::Desrtoy() {
-  if (engine().scenes().IsLoaded(kPreloaderScene)) engine().scenes().UnloadSceneAsync(kPreloaderScene);
+  // Once: a skipped splash unloads itself, and its animation may still ask a moment later.
+  if (unloadAsked_ || !engine().scenes().IsLoaded(kPreloaderScene)) return;
+  unloadAsked_ = true;
+  engine().scenes().UnloadSceneAsync(kPreloaderScene);
 }
 
 float Preloader::DeviceDiagonalSizeInInches() { return GameManager::DeviceDiagonalSizeInInches(); }

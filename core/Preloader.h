@@ -2,7 +2,8 @@
 // the moments its splash animation calls for, loads the main scene additively in the background
 // and unloads the "Preloader" scene. The splash animation calls Load, FinishLoading and Desrtoy;
 // a splash without a usable animator runs the same three steps by itself, so the game still
-// starts when the animation data is missing.
+// starts when the animation data is missing. A click, a touch or a key during the splash skips
+// it: the main scene loads at once and the splash goes as soon as the scene is up.
 #pragma once
 
 #include "platform/engine/Component.h"
@@ -35,6 +36,8 @@ class Preloader final : public Component {
   void Awake() override;
   /// Without a splash animation: runs Load, FinishLoading and Desrtoy in turn.
   void Start() override;
+  /// A click, a touch or a key skips the splash (once).
+  void Update() override;
 
   /// Same as ChangeResolution().
   void SetQuality();
@@ -58,7 +61,12 @@ class Preloader final : public Component {
 
  private:
   Routine RunWithoutSplash();
+  /// The skip: waits, frame by frame, for the main scene, then finishes and unloads the splash.
+  Routine FinishWhenLoaded();
   bool loadStarted_ = false;
+  bool skipped_ = false;
+  bool unloadAsked_ = false;
+  std::shared_ptr<AsyncOperation> load_;
 };
 
 }  // namespace hs

@@ -4,6 +4,7 @@
 #include "platform/engine/EventLog.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
+#include "platform/ui/CanvasGroup.h"
 
 namespace hs {
 
@@ -41,11 +42,19 @@ void Shutter::Reflect(TypeBuilder<Shutter>& t) {
   t.Method("Hide", std::function<void(Shutter&, const Json&)>([](Shutter& s, const Json&) { s.Hide({}); }));
 }
 
-void Shutter::Awake() { ani = flow::FindAnimator(go()); }
+void Shutter::Awake() {
+  ani = flow::FindAnimator(go());
+  group_ = GetComponent<CanvasGroup>();
+  if (!group_) group_ = go().AddComponent<CanvasGroup>();
+}
 
 void Shutter::SetState(State s) {
   if (state_ == s) return;
   state_ = s;
+  // The screen behind an opening curtain is already the one the player is going to: it takes
+  // clicks and touches at once, not only once the curtain is out of the way. A closing or
+  // closed curtain still stops them, so nothing is pressed while screens change behind it.
+  if (CanvasGroup* g = group_.get()) g->blocksRaycasts = s == State::Closing || s == State::Closed;
   EventLog::Emit("shutter", {{"state", StateName(s)}});
 }
 

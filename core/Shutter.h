@@ -17,6 +17,7 @@
 namespace hs {
 
 class Animator;
+class CanvasGroup;
 
 class Shutter final : public Component {
  public:
@@ -77,6 +78,7 @@ class Shutter final : public Component {
   State state() const { return state_; }
 
  private:
+  Ref<CanvasGroup> group_;  // lets pointers through while the curtain is open or opening
   void Play(const char* stateName);
   void SetState(State s);
   Routine FinishWithoutAnimation(bool closing, unsigned long long ticket);

@@ -119,8 +119,8 @@ class RawLevel {
  public:
   explicit RawLevel(PhysicsWorld& ours) : world_(ours.b2world().GetGravity()) {
     world_.SetAllowSleeping(false);
-    velocityIterations_ = ours.settings().velocityIterations;
-    positionIterations_ = ours.settings().positionIterations;
+    velocityIterations_ = ours.StepIterations().first;
+    positionIterations_ = ours.StepIterations().second;
     std::map<const b2Body*, b2Body*> map;
     std::map<const SoftBody*, int16> groups;
     for (b2Body* b = ours.b2world().GetBodyList(); b; b = b->GetNext()) {

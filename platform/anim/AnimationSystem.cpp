@@ -8,14 +8,9 @@ namespace hs {
 void AnimationSystem::LateFrame(Engine& engine) {
   const float scaled = engine.time().deltaTime;
   const float unscaled = engine.time().unscaledDeltaTime;
-  // By index over the count at the start: events may add components (the list may grow and
-  // move) and destroyed ones leave empty slots until the end of the frame. Animators created
-  // by an event start with the next frame.
-  const size_t n = engine.allComponents().size();
-  for (size_t i = 0; i < n && i < engine.allComponents().size(); ++i) {
-    auto* a = dynamic_cast<Animator*>(engine.allComponents()[i]);
-    if (a && a->isActiveAndEnabled()) a->Advance(a->unscaledTime ? unscaled : scaled);
-  }
+  // The animators active at the start, in creation order: events may add, deactivate or destroy
+  // animators; the ones created by an event start with the next frame.
+  engine.ForEachActive<Animator>([&](Animator& a) { a.Advance(a.unscaledTime ? unscaled : scaled); });
   Tween::Advance(engine, scaled, unscaled);
 }
 

@@ -48,14 +48,11 @@ AudioSystem::AudioSystem(AudioConfig config)
     : clipRoot_(std::move(config.clipRoot)), clock_(config.clock ? std::move(config.clock) : SteadyClock()) {
   if (config.backend != AudioBackendKind::Null) {
     std::string error;
-    std::unique_ptr<SdlAudioBackend> sdl = SdlAudioBackend::Open(config.channels, error);
+    // SDL's stand-in drivers open fine but nobody hears them; keep time without them.
+    std::unique_ptr<SdlAudioBackend> sdl =
+        SdlAudioBackend::Open(config.channels, error, config.backend == AudioBackendKind::Auto);
     if (!sdl) {
       LogError("AUDIO", Cat("no audio device (", error, "); sound is off"));
-    } else if (config.backend == AudioBackendKind::Auto &&
-               (sdl->driver() == "dummy" || sdl->driver() == "disk")) {
-      // SDL's stand-in drivers open fine but nobody hears them; keep time without them.
-      LogError("AUDIO", Cat("no audio device (driver \"", sdl->driver(), "\"); sound is off"));
-      sdl.reset();
     } else {
       backend_ = std::move(sdl);
     }

@@ -1,6 +1,7 @@
 #include "platform/audio/SdlAudioBackend.h"
 
 #include "platform/audio/AudioClip.h"
+#include "platform/engine/Log.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -18,7 +19,9 @@ constexpr int kMaxChannels = 1024;
 
 SdlAudioBackend::SdlAudioBackend(bool ownsSubsystem) : ownsSubsystem_(ownsSubsystem) {}
 
-std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(int channels, std::string& error) {
+bool SdlAudioBackend::IsStandInDriver(const std::string& driver) { return driver == "dummy" || driver == "disk"; }
+
+std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(int channels, std::string& error, bool refuseStandIns) {
   bool ownsSubsystem = false;
   if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -26,6 +29,14 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(int channels, std::string
       return nullptr;
     }
     ownsSubsystem = true;
+  }
+  // SDL knows its driver once the subsystem is up: a stand-in is refused before the device is
+  // opened, since opening and closing it again holds the start-up for a tenth of a second.
+  const char* chosen = SDL_GetCurrentAudioDriver();
+  if (refuseStandIns && chosen && IsStandInDriver(chosen)) {
+    error = Cat("driver \"", chosen, "\"");
+    if (ownsSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
   }
   // Our clips are all 22.05 kHz: mixing at their rate spares resampling and halves the memory
   // that decoded chunks take.

@@ -7,14 +7,18 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace hs {
 
 class SdlAudioBackend final : public AudioBackend {
  public:
-  /// Opens the audio device. Use Open() to learn whether that worked.
-  static std::unique_ptr<SdlAudioBackend> Open(int channels, std::string& error);
+  /// Opens the audio device; nullptr (and `error` says why) when that fails, or when SDL's
+  /// driver is a stand-in nobody hears ("dummy", "disk") and `refuseStandIns` is set.
+  static std::unique_ptr<SdlAudioBackend> Open(int channels, std::string& error, bool refuseStandIns = false);
+  /// SDL's drivers that open fine but play to nobody.
+  static bool IsStandInDriver(const std::string& driver);
   ~SdlAudioBackend() override;
   SdlAudioBackend(const SdlAudioBackend&) = delete;
   SdlAudioBackend& operator=(const SdlAudioBackend&) = delete;

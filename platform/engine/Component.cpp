@@ -19,6 +19,7 @@ void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
   if (!gameObject_ || !gameObject_->activeInHierarchy()) return;
+  engine().ComponentActivityChanged(this);
   if (enabled && !enabledCallbackState_) {
     enabledCallbackState_ = true;
     OnEnable();

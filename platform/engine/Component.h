@@ -103,6 +103,7 @@ class Component : public Object {
   bool startQueued_ = false;
   bool enabledCallbackState_ = false;  // whether OnEnable ran without a matching OnDisable
   bool destroyPending_ = false;
+  bool listedActive_ = false;  // in the engine's lists of active components by type
   size_t engineIndex_ = static_cast<size_t>(-1);  // slot in the engine's component list
 };
 

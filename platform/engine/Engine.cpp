@@ -172,20 +172,12 @@ void Engine::Tick() {
   time_.accumulator += scaled;
   RunFixedSteps();
   // 4. Update.
-  const size_t n = components_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && c->isActiveAndEnabled()) c->Update();
-  }
+  WalkStartedActive([](Component* c) { c->Update(); });
   // 5. Routines and delayed calls.
   ResumeRoutines(0);
   RunDelayedCalls();
   // 6. LateUpdate, animators, scene loads.
-  const size_t m = components_.size();
-  for (size_t i = 0; i < m; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
-  }
+  WalkStartedActive([](Component* c) { c->LateUpdate(); });
   for (auto* s : Systems()) s->LateFrame(*this);
   scenes_->ProcessFrameEnd();
   // 7. Destruction.
@@ -226,11 +218,7 @@ void Engine::RunFixedSteps() {
   while (time_.accumulator + kTimeEpsilon >= step && guard-- > 0) {
     time_.accumulator -= step;
     time_.inFixedStep = true;
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = components_[i];
-      if (c && c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
-    }
+    WalkStartedActive([](Component* c) { c->FixedUpdate(); });
     for (auto* s : Systems()) s->PhysicsStep(*this, static_cast<float>(step));
     for (auto* s : Systems()) s->AfterPhysicsStep(*this);
     ++fixedStepCount_;
@@ -258,6 +246,84 @@ void Engine::OnComponentAttached(Component* c) {
   if (c->engineIndex_ != static_cast<size_t>(-1)) return;
   c->engineIndex_ = components_.size();
   components_.push_back(c);
+  for (auto& list : liveLists_) {
+    if (list && list->accepts(c)) list->members.push_back(c);  // the newest is the last
+  }
+  ComponentActivityChanged(c);
+}
+
+// --- lists of components by type ----------------------------------------------------------------
+
+size_t Engine::NextTypeSlot() {
+  static size_t next = 0;
+  return next++;
+}
+
+Engine::TypeList& Engine::ListOf(size_t slot, bool (*accepts)(const Component*), bool live) const {
+  auto& lists = live ? liveLists_ : activeLists_;
+  if (slot >= lists.size()) lists.resize(slot + 1);
+  if (!lists[slot]) {
+    // The first question about this type: one walk over every component, kept from then on.
+    auto list = std::make_unique<TypeList>();
+    list->accepts = accepts;
+    for (Component* c : components_) {
+      if (c && (live || c->listedActive_) && accepts(c)) list->members.push_back(c);
+    }
+    lists[slot] = std::move(list);
+  }
+  return *lists[slot];
+}
+
+void Engine::InsertInOrder(std::vector<Component*>& list, Component* c) {
+  const auto at = std::lower_bound(list.begin(), list.end(), c->engineIndex_,
+                                   [](const Component* m, size_t index) { return m->engineIndex_ < index; });
+  if (at == list.end() || *at != c) list.insert(at, c);
+}
+
+void Engine::EraseFrom(std::vector<Component*>& list, Component* c) {
+  const auto at = std::lower_bound(list.begin(), list.end(), c->engineIndex_,
+                                   [](const Component* m, size_t index) { return m->engineIndex_ < index; });
+  if (at != list.end() && *at == c) list.erase(at);
+}
+
+template <typename Fn>
+void Engine::WalkStartedActive(Fn&& fn) {
+  // As a walk over every component by index would go (components made during the walk wait for
+  // the next frame; one enabled during it is called when the walk reaches it), but stepping
+  // only over the active ones. The list is sorted by engine index, so after a call that changed
+  // it the walk finds its place again by the index it got to.
+  const std::vector<Component*>& list = ActiveComponents<Component>();
+  const size_t end = components_.size();
+  auto byIndex = [](const Component* m, size_t index) { return m->engineIndex_ < index; };
+  size_t i = 0;
+  while (i < list.size()) {
+    Component* c = list[i];
+    const size_t index = c->engineIndex_;
+    if (index >= end) break;
+    const unsigned long long before = activeListChanges_;
+    if (c->started_) fn(c);
+    if (activeListChanges_ == before) {
+      ++i;
+    } else {
+      i = static_cast<size_t>(std::lower_bound(list.begin(), list.end(), index + 1, byIndex) - list.begin());
+    }
+  }
+}
+
+void Engine::ComponentActivityChanged(Component* c) {
+  if (c->engineIndex_ == static_cast<size_t>(-1)) return;  // not (or no longer) the engine's
+  const bool active = c->isActiveAndEnabled();
+  if (active == c->listedActive_) return;
+  c->listedActive_ = active;
+  ++activeListChanges_;
+  for (auto& list : activeLists_) {
+    if (!list || !list->accepts(c)) continue;
+    if (active) {
+      InsertInOrder(list->members, c);
+    } else {
+      EraseFrom(list->members, c);
+    }
+  }
 }
 
 void Engine::QueueStart(Component* c) {
@@ -267,6 +333,19 @@ void Engine::QueueStart(Component* c) {
 }
 
 void Engine::ComponentWillDie(Component* c) {
+  // Its own type is gone by now (this runs in the base's destructor): look in every list.
+  if (c->listedActive_) {
+    ++activeListChanges_;
+    for (auto& list : activeLists_) {
+      if (list) EraseFrom(list->members, c);
+    }
+    c->listedActive_ = false;
+  }
+  if (c->engineIndex_ != static_cast<size_t>(-1)) {
+    for (auto& list : liveLists_) {
+      if (list) EraseFrom(list->members, c);
+    }
+  }
   if (c->engineIndex_ < components_.size() && components_[c->engineIndex_] == c) {
     components_[c->engineIndex_] = nullptr;
     componentsDirty_ = true;

@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace hs {
@@ -149,22 +150,46 @@ class Engine final {
   std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
   /// By name, or by path from a root ("Canvas/WinMenu").
   GameObject* Find(std::string_view nameOrPath) const;
+  /// The first active and enabled component of type T, in creation order.
   template <typename T>
   T* FindObjectOfType() const {
-    for (Component* c : components_) {
-      if (!c || !c->isActiveAndEnabled()) continue;
-      if (auto* t = dynamic_cast<T*>(c)) return t;
-    }
-    return nullptr;
+    const std::vector<Component*>& list = ActiveComponents<T>();
+    return list.empty() ? nullptr : As<T>(list.front());
   }
+  /// Every active and enabled component of type T, in creation order.
   template <typename T>
   std::vector<T*> FindObjectsOfType() const {
+    const std::vector<Component*>& list = ActiveComponents<T>();
     std::vector<T*> out;
-    for (Component* c : components_) {
-      if (!c || !c->isActiveAndEnabled()) continue;
-      if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
-    }
+    out.reserve(list.size());
+    for (Component* c : list) out.push_back(As<T>(c));
     return out;
+  }
+  /// The active and enabled components of type T (or of a type derived from it), in creation
+  /// order. The engine keeps one list a type, asked for the first time here and then kept as
+  /// components are enabled, disabled, created and destroyed, so asking costs what is active,
+  /// not a cast over every component. The list changes as the game does: copy it (or use
+  /// ForEachActive) to call into game code.
+  template <typename T>
+  const std::vector<Component*>& ActiveComponents() const {
+    return ListOf(TypeSlot<T>(), &IsA<T>, false).members;
+  }
+  /// Every live component of type T, active or not, in creation order.
+  template <typename T>
+  const std::vector<Component*>& LiveComponents() const {
+    return ListOf(TypeSlot<T>(), &IsA<T>, true).members;
+  }
+  /// Calls `fn` for each component of type T active and enabled now, in creation order. The ones
+  /// made during the walk wait for the next one; those deactivated or destroyed before their turn
+  /// are skipped.
+  template <typename T, typename Fn>
+  void ForEachActive(Fn&& fn) const {
+    const std::vector<Component*>& list = ActiveComponents<T>();
+    if (list.empty()) return;
+    std::vector<Ref<Component>> snapshot(list.begin(), list.end());
+    for (const Ref<Component>& ref : snapshot) {
+      if (Component* c = ref.get(); c && c->isActiveAndEnabled()) fn(*As<T>(c));
+    }
   }
   /// Every live component (active or not), for systems.
   const std::vector<Component*>& allComponents() const { return components_; }
@@ -198,10 +223,45 @@ class Engine final {
   void WaitForHeldCondition(std::coroutine_handle<> leaf, unsigned long long ticket);
   void DropHeldCondition(unsigned long long ticket);
   void ComponentWillDie(Component* c);
+  /// A component's enabled flag or its object's place in the active hierarchy changed: keeps the
+  /// lists of active components by type.
+  void ComponentActivityChanged(Component* c);
   /// Calls OnDisable/OnDestroy and frees an object tree now (scene unload, end-of-frame destroy).
   void DestroyImmediate(GameObject* object);
 
  private:
+  /// Components of one type (and its derived types), ordered as the engine's list.
+  struct TypeList {
+    bool (*accepts)(const Component*) = nullptr;
+    std::vector<Component*> members;
+  };
+  template <typename T>
+  static bool IsA(const Component* c) {
+    return dynamic_cast<const T*>(c) != nullptr;
+  }
+  template <typename T>
+  static T* As(Component* c) {
+    if constexpr (std::is_base_of_v<Component, T>) {
+      return static_cast<T*>(c);
+    } else {
+      return dynamic_cast<T*>(c);
+    }
+  }
+  /// A small number of its own for every type that lists are asked for.
+  static size_t NextTypeSlot();
+  template <typename T>
+  static size_t TypeSlot() {
+    static const size_t slot = NextTypeSlot();
+    return slot;
+  }
+  TypeList& ListOf(size_t slot, bool (*accepts)(const Component*), bool live) const;
+  /// Calls `fn` for every started component that is active and enabled when its turn comes, in
+  /// creation order, among those that existed when the walk began.
+  template <typename Fn>
+  void WalkStartedActive(Fn&& fn);
+  static void InsertInOrder(std::vector<Component*>& list, Component* c);
+  static void EraseFrom(std::vector<Component*>& list, Component* c);
+
   struct RoutineSlot;
   struct DelayedCall;
   void RunStarts();
@@ -223,6 +283,10 @@ class Engine final {
   std::unique_ptr<SceneManager> scenes_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   std::vector<Component*> components_;
+  // By type slot: the active and enabled components, and every live one (built on first use).
+  mutable std::vector<std::unique_ptr<TypeList>> activeLists_;
+  mutable std::vector<std::unique_ptr<TypeList>> liveLists_;
+  unsigned long long activeListChanges_ = 0;  // counts every change of the active lists
   std::vector<Ref<Component>> startQueue_;
   std::vector<std::unique_ptr<RoutineSlot>> routines_;
   RoutineSlot* runningRoutine_ = nullptr;

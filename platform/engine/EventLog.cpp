@@ -12,6 +12,7 @@ namespace {
 struct State {
   std::FILE* file = nullptr;
   bool ownsFile = false;
+  bool flushEveryLine = false;
   long long frame = 0;
   double time = 0.0;
   int nextListener = 1;
@@ -76,6 +77,7 @@ void EventLog::Emit(std::string_view kind, nlohmann::json fields) {
     const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     std::fwrite(text.data(), 1, text.size(), S().file);
     std::fputc('\n', S().file);
+    if (S().flushEveryLine) std::fflush(S().file);
   }
   // Copy: a listener may remove itself while we iterate.
   auto listeners = S().listeners;
@@ -107,6 +109,8 @@ void EventLog::EnableOptionalKind(const std::string& kind, bool enabled) {
 }
 
 bool EventLog::OptionalKindEnabled(const std::string& kind) { return S().optionalKinds.count(kind) > 0; }
+
+void EventLog::SetFlushEveryLine(bool on) { S().flushEveryLine = on; }
 
 EventRecorder::EventRecorder()
     : id_(EventLog::AddListener([this](const nlohmann::json& e) { events_.push_back(e); })) {}

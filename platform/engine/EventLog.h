@@ -29,6 +29,9 @@ class EventLog final {
   /// Kinds of events that are only written when asked for (for example "pref").
   static void EnableOptionalKind(const std::string& kind, bool enabled);
   static bool OptionalKindEnabled(const std::string& kind);
+  /// Writes each line through at once (for tools that time events as they arrive); otherwise
+  /// lines go out once a frame.
+  static void SetFlushEveryLine(bool on);
 };
 
 /// Collects events in memory for the lifetime of the object; handy in tests.

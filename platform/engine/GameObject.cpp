@@ -57,6 +57,7 @@ void GameObject::CollectActiveChanges(bool parentActive, std::vector<std::pair<R
     const bool now = pa && o->activeSelf_;
     if (now == o->activeInHierarchy_) continue;
     o->activeInHierarchy_ = now;
+    for (const auto& c : o->components_) o->engine_->ComponentActivityChanged(c.get());
     changed.emplace_back(o, now);
     for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.emplace_back(it->get(), now);
   }

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace hs {
@@ -96,15 +98,25 @@ class GameObject final : public Object {
   template <typename T>
   T* GetComponent() const {
     for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = Cast<T>(c.get())) return t;
     }
     return nullptr;
+  }
+  /// `c` as a T, or nullptr. A final component type is one exact type: comparing it is much
+  /// cheaper than a cast that walks the hierarchy, and lookups run every frame.
+  template <typename T, typename C>
+  static T* Cast(C* c) {
+    if constexpr (std::is_final_v<T> && std::is_base_of_v<C, T> && std::is_polymorphic_v<C>) {
+      return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    } else {
+      return dynamic_cast<T*>(c);
+    }
   }
   template <typename T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = Cast<T>(c.get())) out.push_back(t);
     }
     return out;
   }
@@ -157,7 +169,7 @@ class GameObject final : public Object {
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;
     for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = Cast<T>(c.get())) out.push_back(t);
     }
     for (const auto& child : children_) child->CollectInChildren<T>(out, includeInactive);
   }

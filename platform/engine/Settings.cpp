@@ -61,6 +61,8 @@ constexpr Rule kRules[] = {
     {"display/defaultDpi", Kind::Number, 1.0, 10000.0},
     {"display/fullscreenKey", Kind::String},
     {"display/artCacheMegabytes", Kind::Whole, 1.0, 65536.0},
+    {"display/idleAfterSeconds", Kind::Number, 0.0, 86400.0},
+    {"display/idleFramesPerSecond", Kind::Number, 0.0, 1000.0},
     {"physics/layers", Kind::Names, 1.0, 32.0},
     {"physics/gravity", Kind::Pair, -1000.0, 1000.0},
     {"physics/fixedTimestep", Kind::Number, 0.0001, 0.1},

@@ -2,6 +2,7 @@
 
 #include "platform/physics/Box2DConvert.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Scene.h"
 #include "platform/engine/Settings.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Joint2D.h"
@@ -67,6 +68,22 @@ PhysicsSettings PhysicsSettings::FromSettings() {
   };
   s.velocityIterations = count("physics/velocityIterations", s.velocityIterations, 1, 500);
   s.positionIterations = count("physics/positionIterations", s.positionIterations, 1, 500);
+  const auto& perScene = Settings::Get("physics/sceneIterations");
+  if (perScene.is_object()) {
+    for (const auto& [scene, pair] : perScene.items()) {
+      const bool ok = pair.is_array() && pair.size() == 2 && pair[0].is_number_integer() &&
+                      pair[1].is_number_integer() && pair[0].get<long long>() >= 1 && pair[0].get<long long>() <= 500 &&
+                      pair[1].get<long long>() >= 1 && pair[1].get<long long>() <= 500;
+      if (!ok) {
+        LogError("PHYSICS", Cat("settings: physics/sceneIterations/", scene,
+                                ": expected [velocity, position], whole numbers from 1 to 500; the world's hold"));
+        continue;
+      }
+      s.sceneIterations[scene] = {pair[0].get<int>(), pair[1].get<int>()};
+    }
+  } else if (!perScene.is_null()) {
+    LogError("PHYSICS", "settings: physics/sceneIterations: expected an object of scene names; the world's hold");
+  }
   const double step = Settings::GetNumber("physics/fixedTimestep", s.fixedTimestep);
   if (step > 0.0 && step <= 0.1) {
     s.fixedTimestep = static_cast<float>(step);
@@ -365,7 +382,7 @@ void PhysicsWorld::NoteTeleport(Rigidbody2D* rb) {
   const float r = rb->body_->GetAngle() * kRad2Deg;
   rb->writtenPosition_ = rb->previousPosition_ = rb->currentPosition_ = p;
   rb->writtenRotation_ = rb->previousRotation_ = rb->currentRotation_ = r;
-  rb->teleported_ = true;
+  rb->teleportedFrame_ = engine_.time().frameCount;
 }
 
 // --- destruction (now when Box2D allows it) -------------------------------------------------------
@@ -568,7 +585,7 @@ void PhysicsWorld::ApplyBody(Rigidbody2D* rb) {
   }
   rb->writtenPosition_ = rb->previousPosition_ = rb->currentPosition_ = p;
   rb->writtenRotation_ = rb->previousRotation_ = rb->currentRotation_ = r;
-  rb->teleported_ = true;
+  rb->teleportedFrame_ = engine_.time().frameCount;
 }
 
 void PhysicsWorld::ApplyCollider(Collider2D* c) {
@@ -788,6 +805,18 @@ void PhysicsWorld::WriteTransformsOut() {
   }
 }
 
+std::pair<int, int> PhysicsWorld::StepIterations() const {
+  if (settings_.sceneIterations.empty()) return {settings_.velocityIterations, settings_.positionIterations};
+  std::pair<int, int> most{0, 0};
+  for (const Scene* scene : engine_.scenes().LoadedScenes()) {
+    const auto it = settings_.sceneIterations.find(scene->name());
+    if (it == settings_.sceneIterations.end()) continue;
+    most = {std::max(most.first, it->second.first), std::max(most.second, it->second.second)};
+  }
+  if (most.first == 0) return {settings_.velocityIterations, settings_.positionIterations};
+  return most;
+}
+
 void PhysicsWorld::PhysicsStep(Engine&, float dt) {
   drawn_.clear();  // drawn poses were between the steps that this one moves on from
   Sync();
@@ -804,7 +833,8 @@ void PhysicsWorld::PhysicsStep(Engine&, float dt) {
     }
     b->SetAwake(true);
   }
-  world_->Step(dt, settings_.velocityIterations, settings_.positionIterations);
+  const auto [velocityIterations, positionIterations] = StepIterations();
+  world_->Step(dt, velocityIterations, positionIterations);
   listener_->EndStep();
   for (Rigidbody2D* rb : moved_) {
     b2Body* b = rb->body_;
@@ -879,18 +909,30 @@ void PhysicsWorld::Deliver(const ContactEvent& e, bool sideA) {
 
 // --- drawing between steps ------------------------------------------------------------------------
 
-void PhysicsWorld::Render(Engine&, float alpha) {
+void PhysicsWorld::Render(Engine& engine, float alpha) {
+  // Only noted here: the poses are worked out when drawing first asks for one, so a frame that
+  // nobody draws (headless runs, a window showing nothing new) costs nothing.
   drawn_.clear();
-  if (!settings_.interpolate) {
-    for (Rigidbody2D* rb : bodies_) rb->teleported_ = false;
-    return;
-  }
-  alpha = Clamp01(alpha);
+  renderAlpha_ = alpha;
+  previousRenderFrame_ = renderFrame_;
+  renderFrame_ = engine.time().frameCount;
+  posesPending_ = settings_.interpolate;
+}
+
+void PhysicsWorld::WorkOutPoses() const {
+  if (!posesPending_) return;
+  posesPending_ = false;
+  const_cast<PhysicsWorld*>(this)->WorkOutPosesNow(Clamp01(renderAlpha_));
+}
+
+void PhysicsWorld::WorkOutPosesNow(float alpha) {
+  // Teleported since the frame before: drawn where it was put.
+  const auto teleported = [this](const Rigidbody2D* rb) { return rb->teleportedFrame_ > previousRenderFrame_; };
   // A soft body's owner (and its face and decorations) follows the centre's drawn position;
   // then every moving body is drawn between its last two steps, parts of soft bodies included.
   for (SoftBody* s : softBodies_) {
     Rigidbody2D* c = s->centre_.get();
-    if (!c || !c->body_ || !c->body_->IsEnabled() || c->teleported_) continue;
+    if (!c || !c->body_ || !c->body_->IsEnabled() || teleported(c)) continue;
     const Vec2 shift = Vec2::Lerp(c->previousPosition_, c->currentPosition_, alpha) - c->currentPosition_;
     if (shift.x == 0.0f && shift.y == 0.0f) continue;
     GameObject& o = s->go();
@@ -898,9 +940,7 @@ void PhysicsWorld::Render(Engine&, float alpha) {
   }
   for (Rigidbody2D* rb : bodies_) {
     b2Body* b = rb->body_;
-    const bool teleported = rb->teleported_;
-    rb->teleported_ = false;
-    if (!b || !b->IsEnabled() || b->GetType() == b2_staticBody || teleported) continue;
+    if (!b || !b->IsEnabled() || b->GetType() == b2_staticBody || teleported(rb)) continue;
     if (rb->previousPosition_ == rb->currentPosition_ && rb->previousRotation_ == rb->currentRotation_ &&
         !rb->softPart_) {
       continue;  // still (a soft body's part is drawn anyway: its owner's shift is not its own)
@@ -952,6 +992,7 @@ float PhysicsWorld::DrawnLocalRotation(const GameObject& o) const {
 }
 
 float PhysicsWorld::DrawnRotation(const GameObject& o) const {
+  WorkOutPoses();
   if (drawn_.empty()) return o.rotation();
   float r = DrawnLocalRotation(o);
   for (const GameObject* p = o.parent(); p; p = p->parent()) r += DrawnLocalRotation(*p);
@@ -964,6 +1005,7 @@ Vec2 PhysicsWorld::DrawnPosition(const GameObject& o) const {
 }
 
 Vec2 PhysicsWorld::DrawnPoint(const GameObject& o, Vec2 local) const {
+  WorkOutPoses();
   if (drawn_.empty() || !DrawnAbove(o)) return o.TransformPoint(local);
   const Vec2 s = o.lossyScale();
   return DrawnPosition(o) + Vec2{local.x * s.x, local.y * s.y}.Rotated(DrawnRotation(o));

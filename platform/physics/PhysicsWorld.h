@@ -15,6 +15,8 @@
 #include "platform/physics/Physics2D.h"
 
 #include <array>
+#include <map>
+#include <utility>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -44,6 +46,9 @@ struct PhysicsSettings {
   bool interpolate = true;
   /// Bit b of entry a: layers a and b collide.
   std::array<uint32_t, 32> collides{};
+  /// Solver iterations (velocity, position) for the steps while a scene of that name is loaded:
+  /// levels whose ropes hold with fewer iterations than the hardest ones need.
+  std::map<std::string, std::pair<int, int>> sceneIterations;
 
   /// Reads the current settings (physics/...); bad entries log one line and keep defaults.
   static PhysicsSettings FromSettings();
@@ -62,6 +67,9 @@ class PhysicsWorld final : public EngineSystem, public DrawPoses {
 
   Engine& engine() const { return engine_; }
   const PhysicsSettings& settings() const { return settings_; }
+  /// The solver iterations (velocity, position) of the next step: a loaded scene's own
+  /// (physics/sceneIterations; the most of each when several are loaded), else the world's.
+  std::pair<int, int> StepIterations() const;
   Vec2 gravity() const;
   void SetGravity(Vec2 gravity);
   bool LayersCollide(int a, int b) const;
@@ -141,6 +149,9 @@ class PhysicsWorld final : public EngineSystem, public DrawPoses {
     float localRotation = 0.0f;
   };
   // The transform arithmetic of GameObject, with drawn local poses standing in for true ones.
+  /// Works out this frame's drawn poses if Render noted them and nobody asked yet.
+  void WorkOutPoses() const;
+  void WorkOutPosesNow(float alpha);
   const Drawn* DrawnOf(const GameObject& o) const;
   bool DrawnAbove(const GameObject& o) const;
   Vec2 DrawnLocalPosition(const GameObject& o) const;
@@ -190,7 +201,12 @@ class PhysicsWorld final : public EngineSystem, public DrawPoses {
   std::vector<ContactEvent> events_;
   std::vector<Ref<Component>> receivers_;
   // Objects drawn away from their true pose this frame: moving bodies and soft bodies' owners.
-  std::unordered_map<const GameObject*, Drawn> drawn_;
+  mutable std::unordered_map<const GameObject*, Drawn> drawn_;
+  // This frame's Render: how far between the steps, and the frames of this and the last Render.
+  float renderAlpha_ = 1.0f;
+  long long renderFrame_ = -1;
+  long long previousRenderFrame_ = -1;
+  mutable bool posesPending_ = false;  // poses noted by Render but not worked out yet
   bool shutDown_ = false;
 };
 

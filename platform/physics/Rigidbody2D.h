@@ -109,7 +109,7 @@ class Rigidbody2D final : public Component, public PhysicsMember {
   float previousRotation_ = 0.0f;
   Vec2 currentPosition_;
   float currentRotation_ = 0.0f;
-  bool teleported_ = true;
+  long long teleportedFrame_ = -1;  // the engine frame it was last put somewhere (drawn there)
   bool hasMoveTarget_ = false;
   bool hasRotationTarget_ = false;
   Vec2 moveTarget_;

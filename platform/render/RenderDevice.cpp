@@ -24,10 +24,56 @@ float RenderDevice::DrawnRotation(const GameObject& object) const {
   return poses_ ? poses_->DrawnRotation(object) : object.rotation();
 }
 
+void RenderDevice::BeginSignature() {
+  signing_ = true;
+  signed_.clear();
+}
+
+std::vector<RenderDevice::SignedDraw> RenderDevice::EndSignature() {
+  signing_ = false;
+  return std::move(signed_);
+}
+
+void RenderDevice::BeginSigned(int kind) {
+  SignedDraw d;
+  d.signature = 14695981039346656037ull;  // FNV-1a's offset basis
+  d.x0 = d.y0 = 1e30f;
+  d.x1 = d.y1 = -1e30f;
+  signed_.push_back(d);
+  Sign(&kind, sizeof kind);
+}
+
+void RenderDevice::Sign(const void* bytes, size_t size) {
+  const auto* p = static_cast<const unsigned char*>(bytes);
+  uint64_t h = signed_.back().signature;
+  for (size_t i = 0; i < size; ++i) {
+    h ^= p[i];
+    h *= 1099511628211ull;
+  }
+  signed_.back().signature = h;
+}
+
+void RenderDevice::Cover(float x, float y) {
+  SignedDraw& d = signed_.back();
+  d.x0 = std::min(d.x0, x);
+  d.y0 = std::min(d.y0, y);
+  d.x1 = std::max(d.x1, x);
+  d.y1 = std::max(d.y1, y);
+}
+
 void RenderDevice::DrawQuad(SDL_Texture* texture, const Vec2 corners[4], Color color, const float uv[4]) {
   if (!renderer_ || color.a <= 0.0f) return;
   static const float kFull[4] = {0, 0, 1, 1};
   if (!uv) uv = kFull;
+  if (signing_) {
+    BeginSigned(1);
+    Sign(&texture, sizeof texture);
+    Sign(corners, sizeof(Vec2) * 4);
+    Sign(&color, sizeof color);
+    Sign(uv, sizeof(float) * 4);
+    for (int i = 0; i < 4; ++i) Cover(corners[i].x, corners[i].y);
+    return;
+  }
   const SDL_Color c = ToSdlColor(color);
   // A textured rectangle (turned or not) goes through the copy call: every renderer filters it,
   // where the software one samples triangles without filtering and turned edges come out jagged.
@@ -81,6 +127,14 @@ void RenderDevice::DrawQuad(SDL_Texture* texture, const Vec2 corners[4], Color c
 void RenderDevice::DrawTriangles(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
                                  const std::vector<int>& indices) {
   if (!renderer_ || vertices.empty() || indices.empty()) return;
+  if (signing_) {
+    BeginSigned(2);
+    Sign(&texture, sizeof texture);
+    Sign(vertices.data(), vertices.size() * sizeof(SDL_Vertex));
+    Sign(indices.data(), indices.size() * sizeof(int));
+    for (const SDL_Vertex& v : vertices) Cover(v.position.x, v.position.y);
+    return;
+  }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
                      static_cast<int>(indices.size()));
@@ -89,6 +143,15 @@ void RenderDevice::DrawTriangles(SDL_Texture* texture, const std::vector<SDL_Ver
 
 void RenderDevice::FillRect(float x, float y, float w, float h, Color color) {
   if (!renderer_) return;
+  if (signing_) {
+    BeginSigned(3);
+    const float box[4] = {x, y, w, h};
+    Sign(box, sizeof box);
+    Sign(&color, sizeof color);
+    Cover(x, y);
+    Cover(x + w, y + h);
+    return;
+  }
   const SDL_Color c = ToSdlColor(color);
   SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);

@@ -7,6 +7,7 @@
 #include "platform/engine/Math.h"
 #include "platform/render/ArtCache.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,20 @@ class RenderDevice final {
   /// Geometry calls since the counter was reset (benchmarks and tests).
   long long drawCalls() const { return drawCalls_; }
 
+  /// One primitive as a signature pass saw it: what it draws, folded into a number, and the
+  /// picture pixels it may touch.
+  struct SignedDraw {
+    uint64_t signature = 0;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  };
+  /// From here to EndSignature the primitives draw nothing: each one records what it would
+  /// draw (texture, corners, colours, texture coordinates) and where, so a frame can be
+  /// compared with the last one shown without the cost of drawing it.
+  void BeginSignature();
+  /// What was asked for since BeginSignature, in drawing order; drawing works again.
+  std::vector<SignedDraw> EndSignature();
+  bool signing() const { return signing_; }
+
   /// Where objects are seen this frame; the render system sets it while it draws a frame.
   void SetDrawPoses(const DrawPoses* poses) { poses_ = poses; }
   /// Where the point `local` of `object`'s space is drawn (renderers draw through this instead
@@ -87,8 +102,15 @@ class RenderDevice final {
   ArtCache art_;
   int width_ = 1;
   int height_ = 1;
+  /// Starts the record of one primitive; Sign folds its bytes in, Cover widens its box.
+  void BeginSigned(int kind);
+  void Sign(const void* bytes, size_t size);
+  void Cover(float x, float y);
+
   long long drawCalls_ = 0;
   const DrawPoses* poses_ = nullptr;
+  bool signing_ = false;
+  std::vector<SignedDraw> signed_;
 };
 
 }  // namespace hs

@@ -12,9 +12,13 @@
 
 #include <SDL_image.h>
 
+#include <SDL.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <map>
+#include <thread>
 
 namespace hs {
 
@@ -25,6 +29,10 @@ Color PixelImage::At(int x, int y) const {
 }
 
 namespace {
+
+double SteadyNow() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 // Writes a captured picture as PNG and reports it in the event log.
 bool WritePng(const PixelImage& image, const std::string& file) {
@@ -88,10 +96,14 @@ RenderSystem::RenderSystem(Engine& engine) : engine_(engine) {
     }
   }
   if (!backend_) backend_ = CreateNullBackend(w, h);
+  if (backend_->window()) SDL_AddEventWatch(&RenderSystem::WatchWindowEvents, this);
   device_ = std::make_unique<RenderDevice>(backend_->renderer(), engine.dataDir() + "/art");
   device_->art().SetBudgetBytes(static_cast<size_t>(Settings::GetNumber("display/artCacheMegabytes", 192.0)) *
                                 1024u * 1024u);
   fullscreenKey_ = Settings::GetString("display/fullscreenKey", "F11");
+  idleAfterSeconds_ = Settings::GetNumber("display/idleAfterSeconds", 3.0);
+  idleFramesPerSecond_ = Settings::GetNumber("display/idleFramesPerSecond", 4.0);
+  lastInputAt_ = SteadyNow();
   Screen::SetResolutionHandler([this](int rw, int rh, bool fs) { ApplyResolution(rw, rh, fs); });
   // Input reads window points with y up; the picture sits inside the bars at its own resolution.
   Input::SetScreenMapping([this](Vec2 p) {
@@ -113,12 +125,14 @@ RenderSystem::RenderSystem(Engine& engine) : engine_(engine) {
 }
 
 RenderSystem::~RenderSystem() {
+  if (backend_ && backend_->window()) SDL_DelEventWatch(&RenderSystem::WatchWindowEvents, this);
   Screen::SetResolutionHandler(nullptr);
   Input::SetScreenMapping({});
   Input::SetWorldToScreen({});
   // The next engine starts from the usual screen, not from this one's window.
   Screen::Publish(ScreenMetrics{});
   if (target_) SDL_DestroyTexture(target_);
+  if (canvas_) SDL_DestroyTexture(canvas_);
   device_.reset();
   backend_.reset();
 }
@@ -201,12 +215,10 @@ void RenderSystem::PollInput(Engine& /*engine*/) {
 }
 
 void RenderSystem::DrawFrame(Engine& engine) {
-  UpdateLayout();
+  LayOut(engine);
+  frameStale_ = false;
   SDL_Renderer* r = backend_->renderer();
   const int pw = letterbox_.pictureWidth, ph = letterbox_.pictureHeight;
-  device_->SetPictureSize(pw, ph);
-  RenderLayer* layer = engine.GetSystem<RenderLayer>();
-  if (layer) layer->PrepareFrame(pw, ph);
   if (!r) return;
 
   // Bars first; the picture then goes straight into its area, or through a smaller target
@@ -234,6 +246,26 @@ void RenderSystem::DrawFrame(Engine& engine) {
     SDL_RenderSetClipRect(r, &clip);
   }
 
+  DrawScene(engine);
+
+  if (scaled) {
+    SDL_SetRenderTarget(r, nullptr);
+    SDL_RenderSetViewport(r, nullptr);
+    SDL_RenderSetClipRect(r, nullptr);
+    if (target_) {
+      const SDL_Rect dst{letterbox_.x, letterbox_.y, letterbox_.width, letterbox_.height};
+      SDL_RenderCopy(r, target_, nullptr, &dst);
+    }
+  } else {
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_RenderSetViewport(r, nullptr);
+  }
+  device_->art().EndFrame();
+}
+
+void RenderSystem::DrawScene(Engine& engine) {
+  const int pw = letterbox_.pictureWidth, ph = letterbox_.pictureHeight;
+  RenderLayer* layer = engine.GetSystem<RenderLayer>();
   std::vector<Camera*> cameras = engine.FindObjectsOfType<Camera>();
   std::stable_sort(cameras.begin(), cameras.end(),
                    [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
@@ -267,42 +299,255 @@ void RenderSystem::DrawFrame(Engine& engine) {
   }
   if (layer) layer->DrawOverlay(*device_);
 
-  if (scaled) {
-    SDL_SetRenderTarget(r, nullptr);
-    SDL_RenderSetViewport(r, nullptr);
-    SDL_RenderSetClipRect(r, nullptr);
-    if (target_) {
-      const SDL_Rect dst{letterbox_.x, letterbox_.y, letterbox_.width, letterbox_.height};
-      SDL_RenderCopy(r, target_, nullptr, &dst);
-    }
-  } else {
-    SDL_RenderSetClipRect(r, nullptr);
-    SDL_RenderSetViewport(r, nullptr);
-  }
-  device_->art().EndFrame();
 }
 
-void RenderSystem::Render(Engine& engine, float /*alpha*/) {
+std::vector<RenderDevice::SignedDraw> RenderSystem::SignFrame(Engine& engine) {
+  LayOut(engine);
+  if (!backend_->renderer()) return {};
+  device_->SetDrawPoses(engine.GetSystem<DrawPoses>());
+  device_->BeginSignature();
+  DrawScene(engine);
+  std::vector<RenderDevice::SignedDraw> out = device_->EndSignature();
+  device_->SetDrawPoses(nullptr);
+  return out;
+}
+
+bool RenderSystem::ChangedAreas(Engine& engine, std::vector<SDL_Rect>& areas, bool& whole) {
+  areas.clear();
+  std::vector<RenderDevice::SignedDraw> now = SignFrame(engine);
+  const int pw = letterbox_.pictureWidth, ph = letterbox_.pictureHeight;
+  whole = !haveShown_ || now.size() != shown_.size() || pw != shownWidth_ || ph != shownHeight_;
+  if (!whole) {
+    // The same primitives in the same order: what differs is drawn again where it was and where
+    // it is now, with everything that overlaps it, in the same order. Filtering reaches a pixel
+    // beyond an edge; a little more costs nothing.
+    const auto add = [&](const RenderDevice::SignedDraw& d) {
+      const int left = std::clamp(static_cast<int>(std::floor(d.x0)) - 2, 0, pw);
+      const int top = std::clamp(static_cast<int>(std::floor(d.y0)) - 2, 0, ph);
+      const int right = std::clamp(static_cast<int>(std::ceil(d.x1)) + 2, 0, pw);
+      const int bottom = std::clamp(static_cast<int>(std::ceil(d.y1)) + 2, 0, ph);
+      if (right > left && bottom > top) areas.push_back({left, top, right - left, bottom - top});
+    };
+    for (size_t i = 0; i < now.size(); ++i) {
+      if (now[i].signature == shown_[i].signature) continue;
+      add(now[i]);
+      add(shown_[i]);
+    }
+    // Overlapping areas become one; a frame that changes in many places is drawn whole.
+    for (bool merged = true; merged;) {
+      merged = false;
+      for (size_t i = 0; i < areas.size() && !merged; ++i) {
+        for (size_t j = i + 1; j < areas.size() && !merged; ++j) {
+          if (SDL_HasIntersection(&areas[i], &areas[j])) {
+            SDL_Rect both;
+            SDL_UnionRect(&areas[i], &areas[j], &both);
+            areas[i] = both;
+            areas.erase(areas.begin() + static_cast<long>(j));
+            merged = true;
+          }
+        }
+      }
+    }
+    long long pixels = 0;
+    for (const SDL_Rect& a : areas) pixels += static_cast<long long>(a.w) * a.h;
+    if (areas.size() > 8 || pixels * 2 > static_cast<long long>(pw) * ph) whole = true;
+  }
+  shown_ = std::move(now);
+  haveShown_ = true;
+  shownWidth_ = pw;
+  shownHeight_ = ph;
+  if (whole) areas.clear();
+  return whole || !areas.empty();
+}
+
+bool RenderSystem::PictureChanged(Engine& engine) {
+  std::vector<SDL_Rect> areas;
+  bool whole = false;
+  return ChangedAreas(engine, areas, whole);
+}
+
+void RenderSystem::DrawCanvas(Engine& engine, const std::vector<SDL_Rect>& areas) {
+  SDL_Renderer* r = backend_->renderer();
+  const int pw = letterbox_.pictureWidth, ph = letterbox_.pictureHeight;
+  if (!canvas_ || canvasWidth_ != pw || canvasHeight_ != ph) {
+    if (canvas_) SDL_DestroyTexture(canvas_);
+    canvas_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, pw, ph);
+    canvasWidth_ = pw;
+    canvasHeight_ = ph;
+    if (!canvas_) return;
+    SDL_SetTextureScaleMode(canvas_, SDL_ScaleModeLinear);
+    canvasValid_ = false;
+  }
+  SDL_SetRenderTarget(r, canvas_);
+  SDL_RenderSetViewport(r, nullptr);
+  device_->SetPictureSize(pw, ph);
+  device_->SetDrawPoses(engine.GetSystem<DrawPoses>());
+  if (areas.empty() || !canvasValid_) {
+    SDL_RenderSetClipRect(r, nullptr);
+    DrawScene(engine);
+  } else {
+    for (const SDL_Rect& area : areas) {
+      SDL_RenderSetClipRect(r, &area);
+      DrawScene(engine);
+    }
+  }
+  device_->SetDrawPoses(nullptr);
+  SDL_RenderSetClipRect(r, nullptr);
+  SDL_SetRenderTarget(r, nullptr);
+  device_->art().EndFrame();
+  canvasValid_ = true;
+  ++framesDrawn_;
+}
+
+void RenderSystem::PresentCanvas() {
+  SDL_Renderer* r = backend_->renderer();
+  const SDL_Color bar = ToSdlColor(barColor_);
+  SDL_SetRenderTarget(r, nullptr);
+  SDL_RenderSetViewport(r, nullptr);
+  SDL_RenderSetClipRect(r, nullptr);
+  SDL_SetRenderDrawColor(r, bar.r, bar.g, bar.b, 255);
+  SDL_RenderClear(r);
+  if (canvas_) {
+    const SDL_Rect dst{letterbox_.x, letterbox_.y, letterbox_.width, letterbox_.height};
+    SDL_RenderCopy(r, canvas_, nullptr, &dst);
+  }
+  backend_->Present();
+}
+
+bool RenderSystem::ScreenshotDue(const Engine& engine) const {
+  const EngineConfig& config = engine.config();
+  return !config.screenshotFile.empty() && !screenshotTaken_ && config.screenshotAt >= 0.0 &&
+         engine.time().time + 1e-9 >= config.screenshotAt;
+}
+
+void RenderSystem::LayOut(Engine& engine) {
+  UpdateLayout();
+  device_->SetPictureSize(letterbox_.pictureWidth, letterbox_.pictureHeight);
+  if (RenderLayer* layer = engine.GetSystem<RenderLayer>())
+    layer->PrepareFrame(letterbox_.pictureWidth, letterbox_.pictureHeight);
+}
+
+void RenderSystem::DrawWithPoses(Engine& engine) {
   // Moving bodies are drawn part of the way between their last two steps: physics has worked
   // out those poses for this frame (its Render runs first) and drawing asks for them; the
-  // transforms keep the true ones. Pictures taken between frames show the true poses.
+  // transforms keep the true ones.
   device_->SetDrawPoses(engine.GetSystem<DrawPoses>());
   DrawFrame(engine);
   device_->SetDrawPoses(nullptr);
   ++framesDrawn_;
-  const EngineConfig& config = engine.config();
-  if (!config.screenshotFile.empty() && !screenshotTaken_ && config.screenshotAt >= 0.0 &&
-      engine.time().time + 1e-9 >= config.screenshotAt) {
+}
+
+void RenderSystem::Render(Engine& engine, float /*alpha*/) {
+  // Nobody looks at a headless picture except through a screenshot or a capture: the frame is
+  // only laid out (the interface's rectangles, the screen metrics and hit tests are what the
+  // game reads), and drawn when a picture is asked for.
+  if (!backend_->window() && !ScreenshotDue(engine)) {
+    LayOut(engine);
+    frameStale_ = true;
+    return;
+  }
+  // A window keeps its picture in a canvas and draws again only what changed: the part of the
+  // picture under the primitives that differ from the last frame's (a still menu costs one
+  // signature pass a frame, an animated one the area of what moves). The canvas is shown again
+  // when the desktop may have lost it. Without a present there is no wait for the display, so
+  // an unchanged frame waits its share here.
+  if (backend_->window() && !ScreenshotDue(engine)) {
+    const double now = SteadyNow();
+    // A screen left alone for a while (nobody touched it) that still moves (a menu's idle
+    // animation) is drawn at a lower rate; the first input brings the full rate back at once.
+    if (canvasValid_ && !exposed_ && idleFramesPerSecond_ > 0 && now - lastInputAt_ >= idleAfterSeconds_ &&
+        now - lastShownAt_ < 1.0 / idleFramesPerSecond_) {
+      ++framesSkipped_;
+      PaceWindowFrame();
+      return;
+    }
+    std::vector<SDL_Rect> areas;
+    bool whole = false;
+    const bool changed = ChangedAreas(engine, areas, whole);
+    if (changed || !canvasValid_) {
+      DrawCanvas(engine, areas);
+    } else if (!exposed_ && now - lastShownAt_ < kIdleRefreshSeconds) {
+      ++framesSkipped_;
+      PaceWindowFrame();
+      return;
+    }
+    exposed_ = false;
+    lastShownAt_ = now;
+    PresentCanvas();
+    if (!firstShown_) {
+      firstShown_ = true;
+      // For start-up timing (heartstrings --events-timing): the moment the player first sees a frame.
+      if (EventLog::OptionalKindEnabled("frame_shown")) EventLog::Emit("frame_shown", {});
+    }
+    lastFrameAt_ = SteadyNow();
+    return;
+  }
+  DrawWithPoses(engine);
+  canvasValid_ = false;  // the output was drawn directly; the canvas starts again whole
+  if (ScreenshotDue(engine)) {
     screenshotTaken_ = true;
-    WritePng(Capture(), config.screenshotFile);
+    WritePng(Capture(), engine.config().screenshotFile);
   }
   backend_->Present();
+}
+
+void RenderSystem::PaceWindowFrame() {
+  const double wait = lastFrameAt_ + RefreshInterval() - SteadyNow();
+  if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(std::min(wait, 0.1)));
+  lastFrameAt_ = SteadyNow();
+}
+
+double RenderSystem::RefreshInterval() const {
+  SDL_DisplayMode mode;
+  if (refreshHz_ <= 0) {
+    SDL_Window* w = backend_->window();
+    refreshHz_ = w && SDL_GetWindowDisplayMode(w, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+  }
+  return 1.0 / refreshHz_;
+}
+
+int RenderSystem::WatchWindowEvents(void* self, SDL_Event* event) {
+  auto* rs = static_cast<RenderSystem*>(self);
+  switch (event->type) {
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL:
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT:
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION:
+      rs->lastInputAt_ = SteadyNow();
+      break;
+    default:
+      break;
+  }
+  // Uncovered, restored or resized: whatever the desktop kept of the last frame may be gone.
+  if (event->type == SDL_WINDOWEVENT) {
+    switch (event->window.event) {
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_SHOWN:
+      case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_MAXIMIZED:
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        rs->exposed_ = true;
+        rs->lastInputAt_ = SteadyNow();
+        break;
+      default:
+        break;
+    }
+  }
+  return 0;
 }
 
 PixelImage RenderSystem::Capture() {
   PixelImage image;
   SDL_Renderer* r = backend_->renderer();
   if (!r) return image;
+  // The last frame was only laid out: draw it now, as it would have been seen.
+  if (frameStale_) DrawWithPoses(engine_);
   const Resolution out = backend_->outputSize();
   image.width = out.width;
   image.height = out.height;

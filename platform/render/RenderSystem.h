@@ -11,10 +11,14 @@
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderDevice.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+union SDL_Event;
+struct SDL_Rect;
 
 namespace hs {
 
@@ -89,16 +93,45 @@ class RenderSystem final : public EngineSystem {
   /// Draws the current state of the game into the output without presenting it (true poses;
   /// the frame's own drawing in Render shows moving bodies between physics steps).
   void DrawFrame(Engine& engine);
-  /// The output as it is now (after DrawFrame); empty for the back end that draws nothing.
+  /// The picture of the last frame (drawn now if that frame was only laid out: headless runs
+  /// draw only when a picture is asked for); empty for the back end that draws nothing.
   PixelImage Capture();
   /// Draws the current state and writes it as a PNG; false (with one log line) on failure.
   bool SaveScreenshot(Engine& engine, const std::string& file);
 
-  /// Frames drawn so far.
+  /// Frames drawn so far (a headless run draws only the frames a picture is taken of).
   long long framesDrawn() const { return framesDrawn_; }
+  /// Window frames not drawn because the picture had not changed.
+  long long framesSkipped() const { return framesSkipped_; }
+  /// Whether the picture the game would draw now differs from the one this asked about last
+  /// (true the first time). Cheap: nothing is drawn, the frame's draw calls are compared.
+  bool PictureChanged(Engine& engine);
+  /// A still window is drawn again at least this often, in case the desktop lost the picture.
+  static constexpr double kIdleRefreshSeconds = 1.0;
 
  private:
   void UpdateLayout();
+  /// The screen metrics and the interface's layout for this frame, without drawing.
+  void LayOut(Engine& engine);
+  /// Draws the frame as the player would see it (moving bodies between their steps).
+  void DrawWithPoses(Engine& engine);
+  /// Whether this frame is the one the run's screenshot is taken of.
+  bool ScreenshotDue(const Engine& engine) const;
+  /// The cameras, their renderers and the interface, into whatever the output is now.
+  void DrawScene(Engine& engine);
+  /// What the frame would draw, primitive by primitive, without drawing it.
+  std::vector<RenderDevice::SignedDraw> SignFrame(Engine& engine);
+  /// Whether the frame differs from the last one asked about; `areas` are the parts of the
+  /// picture to draw again, none with `whole` when all of it has to be.
+  bool ChangedAreas(Engine& engine, std::vector<SDL_Rect>& areas, bool& whole);
+  /// The window's kept picture drawn again inside `areas` (all of it when there are none).
+  void DrawCanvas(Engine& engine, const std::vector<SDL_Rect>& areas);
+  void PresentCanvas();
+  /// Seconds between the display's refreshes.
+  double RefreshInterval() const;
+  /// A window frame that shows nothing new waits out its share of a refresh.
+  void PaceWindowFrame();
+  static int WatchWindowEvents(void* self, SDL_Event* event);
   void ApplyResolution(int width, int height, bool fullscreen);
 
   Engine& engine_;
@@ -114,7 +147,23 @@ class RenderSystem final : public EngineSystem {
   SDL_Texture* target_ = nullptr;
   int targetWidth_ = 0, targetHeight_ = 0;
   bool screenshotTaken_ = false;
+  bool frameStale_ = false;  // the last frame was laid out but not drawn
   long long framesDrawn_ = 0;
+  long long framesSkipped_ = 0;
+  std::vector<RenderDevice::SignedDraw> shown_;  // the primitives of the last frame compared
+  bool haveShown_ = false;
+  int shownWidth_ = 0, shownHeight_ = 0;
+  SDL_Texture* canvas_ = nullptr;  // the window's picture, kept between frames
+  int canvasWidth_ = 0, canvasHeight_ = 0;
+  bool canvasValid_ = false;
+  bool firstShown_ = false;
+  bool exposed_ = false;     // the window needs its picture again
+  double lastShownAt_ = -1e9;  // steady seconds of the last frame drawn in the window
+  double lastFrameAt_ = 0.0;   // steady seconds at the end of the last window frame
+  mutable int refreshHz_ = 0;
+  double lastInputAt_ = 0.0;           // steady seconds of the last input event in the window
+  double idleAfterSeconds_ = 3.0;      // display/idleAfterSeconds
+  double idleFramesPerSecond_ = 4.0;   // display/idleFramesPerSecond; 0 keeps the full rate
 };
 
 }  // namespace hs

@@ -100,6 +100,16 @@ void Image::DrawGraphic(RenderDevice& device, const UiSpace& space, float alpha)
         if (fillOrigin == 1) part.y = r.y + r.height - part.height;
       }
     }
+    if (texture) {
+      // A picture on a rectangle (upright or turned): the copy path, which every renderer filters
+      // and which costs far less than two triangles in the software renderer.
+      const Vec2 corners[4] = {LocalToPixel(space, part.min()), LocalToPixel(space, {part.x + part.width, part.y}),
+                               LocalToPixel(space, part.max()), LocalToPixel(space, {part.x, part.y + part.height})};
+      const float uv[4] = {(part.x - r.x) / r.width, 1.0f - (part.y + part.height - r.y) / r.height,
+                           (part.x + part.width - r.x) / r.width, 1.0f - (part.y - r.y) / r.height};
+      device.DrawQuad(texture, corners, c, uv);
+      return;
+    }
     verts = {vertex(part.min()), vertex({part.x + part.width, part.y}), vertex(part.max()),
              vertex({part.x, part.y + part.height})};
     idx = {0, 1, 2, 0, 2, 3};

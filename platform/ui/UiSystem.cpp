@@ -53,13 +53,8 @@ UiSystem::UiSystem(Engine& engine) : engine_(engine) {
 UiSystem::~UiSystem() { Input::SetClickHandler({}); }
 
 bool UiSystem::inputEnabled() const {
-  bool any = false;
-  for (Component* c : engine_.allComponents()) {
-    if (!c || !dynamic_cast<EventSystem*>(c)) continue;
-    if (c->isActiveAndEnabled()) return true;
-    any = true;
-  }
-  return !any;
+  // An active event system lets pointers through; so does a game that has none at all.
+  return !engine_.ActiveComponents<EventSystem>().empty() || engine_.LiveComponents<EventSystem>().empty();
 }
 
 void UiSystem::PollInput(Engine& engine) { ReadInput(engine); }

@@ -8,7 +8,7 @@ namespace {
 TEST(OptionsTest, ReadsEveryOption) {
   std::string error;
   auto o = ParseOptions({"--headless", "--fps", "144", "--scene", "Level_1_3", "--frames", "5", "--events", "-",
-                         "--events-prefs", "--data-dir", "/tmp/x", "--settings", "s.json", "--seed", "9", "--size",
+                         "--events-prefs", "--events-timing", "--data-dir", "/tmp/x", "--settings", "s.json", "--seed", "9", "--size",
                          "720x1280", "--fullscreen", "--replay", "r.json", "--screenshot", "o.png",
                          "--screenshot-at", "2.5", "--summary", "--assets", "/opt/hs"},
                         &error);
@@ -19,6 +19,7 @@ TEST(OptionsTest, ReadsEveryOption) {
   EXPECT_EQ(o->frames, 5);
   EXPECT_EQ(o->events, "-");
   EXPECT_TRUE(o->eventsPrefs);
+  EXPECT_TRUE(o->eventsTiming);
   EXPECT_EQ(o->dataDir, "/tmp/x");
   EXPECT_EQ(o->settings, "s.json");
   EXPECT_EQ(o->seed, 9u);

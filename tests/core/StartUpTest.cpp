@@ -7,6 +7,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Systems.h"
+#include "platform/input/Input.h"
 #include "platform/storage/PrefStore.h"
 #include "platform/ui/UiSystem.h"
 #include "tests/TempDir.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 namespace hs::test {
 namespace {
@@ -96,6 +98,63 @@ TEST_F(StartUpTest, FromTheSplashToTheMainMenuWithTheShutterOpening) {
     EXPECT_TRUE(capture.Lines(subsystem).empty()) << subsystem << " " << capture.Lines(subsystem).front();
   }
 }
+
+// Desktop players skip a splash with a click, a touch or a key: the main scene loads at once,
+// the splash goes as soon as it is up, and the main menu takes a click while its curtain is
+// still opening. Left alone, the splash plays its two seconds.
+struct SplashSkip {
+  const char* name;
+  std::function<void(bool down)> press;  // nullptr: nobody touches anything
+};
+void PrintTo(const SplashSkip& c, std::ostream* os) { *os << c.name; }
+
+class StartUpSkip : public StartUpTest, public ::testing::WithParamInterface<SplashSkip> {};
+
+TEST_P(StartUpSkip, AnInputSkipsTheSplash) {
+  GameRun run;
+  run.engine().RunFrames(3);
+  if (GetParam().press) {
+    GetParam().press(true);
+    run.engine().RunFrames(1);
+    GetParam().press(false);
+  }
+  run.engine().RunSeconds(0.25);
+  SceneManager& scenes = run.engine().scenes();
+  const bool skip = static_cast<bool>(GetParam().press);
+  EXPECT_EQ(scenes.IsLoaded("Preloader"), !skip);
+  EXPECT_EQ(scenes.IsLoaded("Main"), skip);
+  if (skip) {
+    ASSERT_TRUE(MenuManager::instance);
+    EXPECT_TRUE(MenuManager::instance->mainMenu->onScene);
+    EXPECT_NE(MenuManager::instance->shutter->state(), Shutter::State::Open) << "still opening";
+    auto* ui = run.engine().GetSystem<UiSystem>();
+    ASSERT_NE(ui, nullptr);
+    EXPECT_TRUE(ui->ClickObject("Canvas/MainMenu/Play")) << "the menu takes the click through the opening curtain";
+    EXPECT_EQ(MenuManager::instance->shutter->state(), Shutter::State::Closing);
+  }
+  run.engine().RunSeconds(2.0);
+  EXPECT_FALSE(scenes.IsLoaded("Preloader"));
+  EXPECT_TRUE(scenes.IsLoaded("Main"));
+  EXPECT_EQ(std::count_if(capture.recorder().events().begin(), capture.recorder().events().end(),
+                          [](const auto& e) { return e["kind"] == "scene_loaded" && e["scene"] == "Main"; }),
+            1)
+      << "the main scene loads once, however the splash ends";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StartUp, StartUpSkip,
+    ::testing::Values(SplashSkip{"NoInput", nullptr},
+                      SplashSkip{"Key", [](bool down) { Input::FeedKey("Space", down); }},
+                      SplashSkip{"Click", [](bool down) { Input::FeedMouseButton(0, down); }},
+                      SplashSkip{"Touch",
+                                 [](bool down) {
+                                   if (down) {
+                                     Input::FeedTouchDown(1, {100, 100});
+                                   } else {
+                                     Input::FeedTouchUp(1, {100, 100});
+                                   }
+                                 }}),
+    [](const ::testing::TestParamInfo<SplashSkip>& p) { return std::string(p.param.name); });
 
 TEST_F(StartUpTest, PlayTakesANewPlayerIntoTheFirstLevelBehindTheShutter) {
   GameRun run;

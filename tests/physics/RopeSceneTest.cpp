@@ -4,6 +4,8 @@
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/physics/SoftBody.h"
 #include "tests/physics/PhysicsTestSupport.h"
+#include "tests/storage/StorageTestSupport.h"
+#include "platform/engine/Scene.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +61,37 @@ TEST(RopeSceneTest, RopesHoldTheirLengthAtRestAndWhileSwinging) {
     }
     EXPECT_LE(longest, 1.15f) << "while swinging";
     EXPECT_GT(longest, 0.9f);
+  }
+}
+
+
+// A level may step with fewer solver iterations than the world's (physics/sceneIterations) while
+// it is loaded; the game's own blob on its own links still hangs and swings within the bounds
+// above at the fewest iterations a shipped level uses.
+TEST(RopeSceneTest, ALevelsOwnIterationsHoldTheGamesBlob) {
+  const nlohmann::json physics = {{"sceneIterations", {{"RopeLevel", {8, 3}}, {"Broken", {0, 3}}}}};
+  for (int links : {6, 20}) {
+    SCOPED_TRACE(Cat(links, " links"));
+    LogCapture log;
+    PhysicsFixture f(PhysicsConfig(), physics);
+    const std::pair<int, int> world{f.world().settings().velocityIterations, f.world().settings().positionIterations};
+    EXPECT_EQ(f.world().StepIterations(), world) << "no level of its own loaded";
+    EXPECT_EQ(f.world().settings().sceneIterations.count("Broken"), 0u) << "a bad entry is dropped";
+    EXPECT_FALSE(log.Lines("PHYSICS: settings: physics/sceneIterations/Broken").empty());
+    f.engine().scenes().SetActiveScene(f.engine().scenes().CreateScene("RopeLevel"));
+    ASSERT_EQ(f.world().StepIterations(), (std::pair<int, int>{8, 3}));
+    GameObject* hook = f.engine().InstantiatePrefab("Hook", {0, 8}, 0, nullptr);
+    GameObject* blob = f.engine().InstantiatePrefab("Blob", {0, 8.0f - static_cast<float>(links / 2) - 0.5f}, 0, nullptr);
+    const Rope rope = BuildRope(f.engine(), hook, blob, links);
+    f.engine().RunSeconds(5.0);
+    EXPECT_NEAR(Vec2::Distance(hook->position(), blob->position()) / rope.length, 1.0f, 0.05f) << "at rest";
+    blob->GetComponent<SoftBody>()->SetVelocity({7, 0});
+    float longest = 0.0f;
+    for (int i = 0; i < 300; ++i) {
+      f.engine().Tick();
+      longest = std::max(longest, Vec2::Distance(hook->position(), blob->position()) / rope.length);
+    }
+    EXPECT_LE(longest, 1.15f) << "while swinging";
   }
 }
 

@@ -23,6 +23,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 
 namespace hs::test {
 namespace {
@@ -538,6 +539,70 @@ TEST(Render, TheLookSceneDrawsWithoutPlaceholders) {
   const Color button = img.At(150, 870);
   EXPECT_GT(button.g, button.r + 0.2f);  // the green button
 }
+
+}  // namespace
+}  // namespace hs::test
+
+namespace hs::test {
+namespace {
+
+// Headless runs draw nothing until a picture is asked for; the frame is still laid out, and a
+// capture draws the frame it is asked about, as the player would have seen it.
+TEST(Render, HeadlessDrawsOnlyForAPicture) {
+  Scene100 rig;
+  AddSprite(rig.engine(), "test/red_square.svg", {0, 0});
+  rig.engine().RunFrames(5);
+  EXPECT_EQ(rig.render().framesDrawn(), 0);
+  EXPECT_EQ(Screen::width(), 540);
+  const PixelImage img = rig.render().Capture();
+  EXPECT_EQ(rig.render().framesDrawn(), 1);
+  EXPECT_TRUE(Near(img.At(270, 480), kRed));
+  EXPECT_TRUE(Near(img.At(10, 10), kSky));
+  // Asking twice about one frame draws it once.
+  rig.render().Capture();
+  EXPECT_EQ(rig.render().framesDrawn(), 1);
+}
+
+// What a window compares to decide whether a frame shows anything new: a still frame is the
+// same, and each kind of change a player could see makes it differ.
+struct PictureChange {
+  const char* name;
+  std::function<void(SpriteRenderer&, Camera&)> change;
+  bool changed;
+};
+void PrintTo(const PictureChange& c, std::ostream* os) { *os << c.name; }
+
+class RenderPictureChange : public ::testing::TestWithParam<PictureChange> {};
+
+TEST_P(RenderPictureChange, OnlyWhatShowsCounts) {
+  Scene100 rig;
+  SpriteRenderer* sprite = AddSprite(rig.engine(), "test/red_square.svg", {0, 0});
+  Camera* camera = Camera::main();
+  ASSERT_NE(camera, nullptr);
+  rig.engine().RunFrames(2);
+  EXPECT_TRUE(rig.render().PictureChanged(rig.engine())) << "the first frame is new";
+  EXPECT_FALSE(rig.render().PictureChanged(rig.engine())) << "nothing happened";
+  GetParam().change(*sprite, *camera);
+  rig.engine().Tick();
+  EXPECT_EQ(rig.render().PictureChanged(rig.engine()), GetParam().changed);
+  EXPECT_FALSE(rig.render().PictureChanged(rig.engine())) << "the change was seen already";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Render, RenderPictureChange,
+    ::testing::Values(
+        PictureChange{"Nothing", [](SpriteRenderer&, Camera&) {}, false},
+        PictureChange{"SamePlaceAgain", [](SpriteRenderer& s, Camera&) { s.go().SetLocalPosition({0, 0}); }, false},
+        PictureChange{"MovedByAPixel", [](SpriteRenderer& s, Camera&) { s.go().SetLocalPosition({0.01f, 0}); },
+                      true},
+        PictureChange{"Turned", [](SpriteRenderer& s, Camera&) { s.go().SetLocalRotation(1.0f); }, true},
+        PictureChange{"Recoloured", [](SpriteRenderer& s, Camera&) { s.color = {0, 1, 0, 1}; }, true},
+        PictureChange{"Hidden", [](SpriteRenderer& s, Camera&) { s.SetEnabled(false); }, true},
+        PictureChange{"OtherArt", [](SpriteRenderer& s, Camera&) { s.sprite = "test/red_top.svg"; }, true},
+        PictureChange{"SkyRecoloured", [](SpriteRenderer&, Camera& c) { c.backgroundColor = kRed; }, true},
+        PictureChange{"CameraMoved", [](SpriteRenderer&, Camera& c) { c.go().SetLocalPosition({0.5f, 0}); },
+                      true}),
+    [](const ::testing::TestParamInfo<PictureChange>& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace hs::test

@@ -148,6 +148,32 @@ def blob_weight(blob_obj, distance=None, spring=None):
     return blob_obj
 
 
+# --- helpers added for world 3 ---
+def drifter(name, x, y, points, speed, delay, *children):
+    """An unseen carrier on a route (a moving platform without its board or collider): what it
+    holds (a portal, a flower) glides along, its trigger riding on the carrier's body."""
+    return {"prefab": "MovingPlatform", "name": name, "position": [x, y],
+            "components": [{"type": "BoxCollider2D", "enabled": False},
+                           {"type": "SpriteRenderer", "enabled": False},
+                           {"type": "MoveObjectByPoints", "points": points, "speed": speed, "delayInPoint": delay}],
+            "children": list(children)}
+
+
+def moving_portal(prefab, name, x, y, points, speed, delay, tag=None):
+    """A portal that glides along a route on an unseen carrier named name + "Carrier"."""
+    portal = {"prefab": prefab, "name": name, "position": [0, 0]}
+    if tag:
+        portal["tag"] = tag
+    return drifter(name + "Carrier", x, y, points, speed, delay, portal)
+
+
+def carry(carrier, *children):
+    """Puts objects (a flower, spikes...) on a moving platform; their positions are taken from the
+    platform, and their colliders ride on its body."""
+    carrier.setdefault("children", []).extend(children)
+    return carrier
+
+
 # --- helpers added for world 4 ---
 
 
