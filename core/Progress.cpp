@@ -4,6 +4,8 @@
 #include "platform/engine/ProcessState.h"
 #include "platform/storage/PrefStore.h"
 
+#include <algorithm>
+#include <limits>
 #include <numeric>
 
 namespace hs {
@@ -118,18 +120,22 @@ int Progress::AvailableLevel(int stage) {
 }
 
 void Progress::CalculateStars(int stage) {
+  // A star is earned when it holds 1, as the level buttons show it; any other value in a damaged
+  // or edited save counts as not earned rather than as several stars (or minus some).
   int sum = 0;
   for (int l = 1; l <= kScanLevels; ++l) {
-    for (const char* star : kStar) sum += Prefs::GetInt(Key(stage, star, l));
+    for (const char* star : kStar) sum += Prefs::GetInt(Key(stage, star, l)) == 1 ? 1 : 0;
   }
   auto& totals = StarTotals();
   if (stage >= 1 && static_cast<size_t>(stage) <= totals.size()) totals[stage - 1] = sum;
 }
 
 void Progress::CalculateScore(int stage) {
-  int sum = 0;
-  for (int l = 1; l <= kScanLevels; ++l) sum += Prefs::GetInt(Key(stage, kBestScore, l));
-  ScoreTotal() += sum;
+  // A best score is never below 0; a damaged save's negative or huge ones must neither lower
+  // the total nor overflow it.
+  long long sum = ScoreTotal();
+  for (int l = 1; l <= kScanLevels; ++l) sum += std::max(0, Prefs::GetInt(Key(stage, kBestScore, l)));
+  ScoreTotal() = static_cast<int>(std::min<long long>(sum, std::numeric_limits<int>::max()));
 }
 
 void Progress::RefreshTotals() {

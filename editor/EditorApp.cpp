@@ -93,8 +93,9 @@ struct Fault {
 class EditorSystem final : public EngineSystem, public RenderLayer {
  public:
   EditorSystem(std::string target, LevelDocument doc,
-               std::string workFile, std::string sceneName, std::string workDir)
-      : target_(std::move(target)),
+               std::string workFile, std::string sceneName, std::string workDir, std::vector<int> doors)
+      : doors_(std::move(doors)),
+        target_(std::move(target)),
         doc_(std::move(doc)),
         workFile_(std::move(workFile)),
         scene_(std::move(sceneName)),
@@ -375,6 +376,19 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
     return std::any_of(std::begin(kScalable), std::end(kScalable), [&](const char* s) { return p == s; });
   }
   bool Selectable(int i) const { return i >= 0 && i < doc_.objectCount(); }
+  /// A rope follows its ends; the star door would turn the whole play with it.
+  bool Turnable(int i) const { return doc_.PrefabOf(i) != "Rope" && doc_.PrefabOf(i) != "Door"; }
+
+  /// Deletes the selection; the star door goes without the play behind it.
+  void DeleteSelected() {
+    if (doc_.PrefabOf(selected_) == "Door" && !doc_.BehindDoor(selected_)) {
+      doc_.UnwrapDoor();
+      status_ = "the star door is gone; the play stands open";
+    } else {
+      doc_.Delete(selected_);
+    }
+    selected_ = -1;
+  }
 
   // --- edit mode: mouse ---
   void EditMouse() {
@@ -414,7 +428,7 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
     }
     if (selected_ >= 0) {
       const Vec2 rh = RotateHandle(), sh = ScaleHandle();
-      if (std::hypot(mouse.x - rh.x, mouse.y - rh.y) < 8.0f && doc_.PrefabOf(selected_) != "Rope") {
+      if (std::hypot(mouse.x - rh.x, mouse.y - rh.y) < 8.0f && Turnable(selected_)) {
         drag_ = Drag::Rotate;
         doc_.BeginGesture();
         return;
@@ -583,8 +597,7 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
     }
     if (!Selectable(selected_)) return;
     if (Pressed(SDL_SCANCODE_DELETE) || Pressed(SDL_SCANCODE_BACKSPACE)) {
-      doc_.Delete(selected_);
-      selected_ = -1;
+      DeleteSelected();
       return;
     }
     const float fine = 0.01f, coarse = snap_ ? grid_ : 0.05f;
@@ -601,6 +614,7 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
     for (const KeyPress& k : keys_) {
       if (k.ctrl) continue;
       const float turn = k.shift ? 1.0f : 15.0f;
+      if (!Turnable(selected_)) continue;
       if (k.key == SDL_SCANCODE_Q) doc_.SetRotation(selected_, doc_.RotationOf(selected_) + turn);
       if (k.key == SDL_SCANCODE_E) doc_.SetRotation(selected_, doc_.RotationOf(selected_) - turn);
       if (!Scalable(selected_) || (k.key != SDL_SCANCODE_RIGHTBRACKET && k.key != SDL_SCANCODE_LEFTBRACKET)) continue;
@@ -676,7 +690,7 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
     if (Selectable(hovered_) && hovered_ != selected_) outline(hovered_, kHover, 1.0f);
     if (Selectable(selected_)) {
       outline(selected_, kSel, 2.0f);
-      if (doc_.PrefabOf(selected_) != "Rope") {
+      if (Turnable(selected_)) {
         const Vec2 rh = RotateHandle();
         dl->AddCircleFilled({rh.x, rh.y}, 6.0f, kSel);
         if (Scalable(selected_)) {
@@ -689,7 +703,7 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
     }
     // The validator's faults stand beside the objects they name.
     for (const Fault& f : faults_) {
-      const int i = doc_.Find(f.object);
+      const int i = doc_.FindPath(f.object);
       if (i < 0) continue;
       outline(i, kFault, 2.0f);
       const Vec2 p = WorldToWindow(doc_.PositionOf(i));
@@ -733,6 +747,7 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
     ImGui::SetNextItemWidth(-1);
     ImGui::InputFloat("##grid", &grid_, 0.05f, 0.1f, "%.2f");
     grid_ = std::clamp(grid_, 0.01f, 2.0f);
+    DoorControl();
     ImGui::Separator();
     ImGui::TextUnformatted("Place (click the level):");
     int n = 0;
@@ -753,6 +768,49 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
     ImGui::End();
   }
 
+  /// The stars the game manager's door of that index needs, as text ("" when it is unknown).
+  std::string DoorNeed(int number) const {
+    if (number >= 0 && number < static_cast<int>(doors_.size()))
+      return "needs " + std::to_string(doors_[static_cast<size_t>(number)]) + " stars";
+    if (doors_.empty()) return "";
+    return "no such door: the game has doors 0 to " + std::to_string(doors_.size() - 1) + ", and this one always stands open";
+  }
+
+  // A level stands open or behind a star door; the door's index says how many stars open it.
+  void DoorControl() {
+    const int door = doc_.DoorObject();
+    bool behind = door >= 0;
+    if (ImGui::Checkbox("behind a star door", &behind)) {
+      if (behind) {
+        doc_.WrapInDoor(doorIndex_);
+        status_ = "the level's play now stands behind star door " + std::to_string(doorIndex_);
+      } else {
+        doc_.UnwrapDoor();
+        status_ = "the level stands open";
+      }
+      selected_ = -1;
+    }
+    if (door < 0) {
+      ImGui::SameLine();
+      ImGui::SetNextItemWidth(-1);
+      ImGui::InputInt("##doorindex", &doorIndex_);
+      doorIndex_ = std::clamp(doorIndex_, 0, 99);
+      return;
+    }
+    DoorIndexField(door);
+  }
+
+  void DoorIndexField(int door) {
+    int number = doc_.DoorNumber();
+    ImGui::SetNextItemWidth(110.0f);
+    if (ImGui::InputInt("door index", &number) && number >= 0) {
+      doc_.SetField(door, "Door", "door", number);
+      doorIndex_ = number;
+    }
+    const std::string need = DoorNeed(doc_.DoorNumber());
+    if (!need.empty()) ImGui::TextWrapped("%s (play-test and solve play it open)", need.c_str());
+  }
+
   void FaultsPanel() {
     const ImVec2 size = ImGui::GetIO().DisplaySize;
     ImGui::SetNextWindowPos({0, size.y * 0.62f}, ImGuiCond_Always);
@@ -770,7 +828,7 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
     for (size_t k = 0; k < faults_.size(); ++k) {
       const Fault& f = faults_[k];
       ImGui::PushID(static_cast<int>(k));
-      const int i = doc_.Find(f.object);
+      const int i = doc_.FindPath(f.object);
       // Whole lines, wrapped; a click selects the object the fault names.
       ImGui::PushStyleColor(ImGuiCol_Text, i >= 0 && i == selected_ ? IM_COL32(255, 220, 80, 255) : IM_COL32(255, 140, 130, 255));
       ImGui::PushTextWrapPos(0.0f);
@@ -791,7 +849,9 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
     if (ImGui::BeginCombo("object", Selectable(selected_) ? doc_.NameOf(selected_).c_str() : "(none)")) {
       for (int i = 0; i < doc_.objectCount(); ++i) {
         ImGui::PushID(i);
-        if (ImGui::Selectable(doc_.NameOf(i).c_str(), i == selected_)) selected_ = i;
+        // The play behind a door is listed under it.
+        const std::string label = (doc_.BehindDoor(i) ? "    " : "") + doc_.NameOf(i);
+        if (ImGui::Selectable(label.c_str(), i == selected_)) selected_ = i;
         ImGui::PopID();
       }
       ImGui::EndCombo();
@@ -804,6 +864,7 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
     const int i = selected_;
     const std::string prefab = doc_.PrefabOf(i);
     ImGui::Text("prefab: %s", prefab.empty() ? "(plain object)" : prefab.c_str());
+    if (doc_.BehindDoor(i)) ImGui::TextDisabled("behind the star door");
     // Text fields edit a copy and commit on Enter or when they lose focus, so typing a name is one
     // step of undo and never renames half-way.
     nameEdit_ = editingName_ == i ? nameEdit_ : doc_.NameOf(i);
@@ -815,7 +876,7 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
     float pos[2] = {doc_.PositionOf(i).x, doc_.PositionOf(i).y};
     if (ImGui::DragFloat2("position", pos, 0.01f, -100.0f, 100.0f, "%.2f")) doc_.Move(i, {pos[0], pos[1]});
     GestureAround();
-    if (prefab != "Rope" && prefab != "LevelCamera") {
+    if (Turnable(i) && prefab != "LevelCamera") {
       float rot = doc_.RotationOf(i);
       if (ImGui::DragFloat("rotation", &rot, 1.0f, -180.0f, 180.0f, "%.1f°")) doc_.SetRotation(i, rot);
       GestureAround();
@@ -862,16 +923,16 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
       BoolField("spring", "Weight", "useSpring");
     } else if (prefab == "Hint") {
       TextField("trace colour", "Hint", "color");
+    } else if (prefab == "Door") {
+      DoorIndexField(i);
+      ImGui::TextWrapped("The level's play stands behind it; the Level panel takes it away.");
     } else if (prefab == "LevelCamera") {
       BoolField("wind", "Universe", "isWind");
       NumberField("power of wind", "Universe", "powerOfWind", 0.0f, 0.05f, -20.0f, 20.0f);
       BoolField("rain", "Universe", "isRain");
     }
     ImGui::Separator();
-    if (ImGui::Button("Delete (Del)")) {
-      doc_.Delete(i);
-      selected_ = -1;
-    }
+    if (ImGui::Button(prefab == "Door" ? "Delete the door, keep the play (Del)" : "Delete (Del)")) DeleteSelected();
     ImGui::End();
   }
 
@@ -1110,6 +1171,8 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
     ImGui::End();
   }
 
+  std::vector<int> doors_;  ///< stars each of the game's doors needs, from the main scene
+  int doorIndex_ = 1;       ///< the index a new star door gets
   std::string target_;
   LevelDocument doc_;
   std::string workFile_, scene_, workDir_, tool_;
@@ -1158,6 +1221,31 @@ class EditorSystem final : public EngineSystem, public RenderLayer {
   std::string solveFile_, solveError_;
   nlohmann::json solveResult_, sweepResult_;
 };
+
+}  // namespace
+
+namespace {
+
+/// The stars each star door needs, from the game manager of the main scene; empty when it cannot
+/// be read (the editor then shows no numbers).
+std::vector<int> GameDoors(const std::string& gameData) {
+  std::ifstream in(fs::path(gameData) / "scenes" / "Main.json", std::ios::binary);
+  const nlohmann::json main = nlohmann::json::parse(in, nullptr, false);
+  std::vector<int> doors;
+  if (!main.is_object() || !main.contains("objects") || !main["objects"].is_array()) return doors;
+  for (const auto& o : main["objects"]) {
+    if (!o.is_object() || !o.contains("components") || !o["components"].is_array()) continue;
+    for (const auto& c : o["components"]) {
+      if (!c.is_object() || c.value("type", "") != "GameManager" || !c.contains("doors") || !c["doors"].is_array()) continue;
+      for (const auto& n : c["doors"]) {
+        if (!n.is_number_integer()) return {};
+        doors.push_back(n.get<int>());
+      }
+      return doors;
+    }
+  }
+  return doors;
+}
 
 }  // namespace
 
@@ -1271,7 +1359,8 @@ int RunEditor(const EditorOptions& options) {
     config.windowHeight = options.height;
     {
       Engine engine(config);
-      auto editor = std::make_unique<EditorSystem>(target, std::move(doc), workFile, staged.level(), workDir);
+      auto editor = std::make_unique<EditorSystem>(target, std::move(doc), workFile, staged.level(), workDir,
+                                                   GameDoors(gameData));
       EditorSystem& system = engine.AddSystem(std::move(editor));
       // No outside service is reached from the editor.
       SystemFactories::Add("services", 50, [](Engine&) -> std::unique_ptr<EngineSystem> {

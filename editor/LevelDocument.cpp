@@ -28,6 +28,7 @@ Vec2 PrefabHalfSize(const std::string& prefab) {
       {"Platform", 1.0f, 0.25f}, {"Wall", 0.25f, 1.0f},       {"Block", 1.0f, 1.0f},
       {"MovingPlatform", 1.6f, 0.25f}, {"PortalA", 0.9f, 0.9f}, {"PortalB", 0.9f, 0.9f},
       {"Hint", 0.8f, 0.8f},     {"Wind", 0.6f, 0.6f},         {"Rain", 0.6f, 0.6f},
+      {"Door", 2.64f, 4.4f},
   };
   for (const Size& s : kSizes) {
     if (prefab == s.prefab) return {s.w * 0.5f, s.h * 0.5f};
@@ -36,6 +37,43 @@ Vec2 PrefabHalfSize(const std::string& prefab) {
 }
 
 bool IsNumber(const Json& j) { return j.is_number() && std::isfinite(j.get<double>()); }
+
+// Objects that stay beside a star door rather than behind it: the level's own machinery, the
+// first-cut hint and the weather, which the level script also writes outside the door.
+bool StaysBesideDoor(const std::string& prefab) {
+  static const char* kBeside[] = {"LevelCamera", "SwipeInput", "SoundManager", "Hint", "Wind", "Rain", "Door"};
+  return std::any_of(std::begin(kBeside), std::end(kBeside), [&](const char* b) { return prefab == b; });
+}
+
+// The star door's own parts: a play object of one of these names would be confused with them.
+bool IsDoorPart(const std::string& name) {
+  static const char* kParts[] = {"NextLevel", "Gate", "Plate", "Count", "NoteButton", "Icon"};
+  return std::any_of(std::begin(kParts), std::end(kParts), [&](const char* p) { return name == p; });
+}
+
+std::string PrefabKey(const Json& o) {
+  auto it = o.find("prefab");
+  return it != o.end() && it->is_string() ? it->get<std::string>() : "";
+}
+
+/// The door's play list: its "NextLevel" child; nullptr when it has none.
+const Json* NextLevelOf(const Json& door, size_t* at) {
+  auto cs = door.find("children");
+  if (cs == door.end() || !cs->is_array()) return nullptr;
+  for (size_t k = 0; k < cs->size(); ++k) {
+    const Json& c = (*cs)[k];
+    if (c.is_object() && c.value("name", "") == "NextLevel") {
+      if (at) *at = k;
+      return &c;
+    }
+  }
+  return nullptr;
+}
+
+Vec2 Rotate(Vec2 v, float degrees) {
+  const float a = degrees * 3.14159265f / 180.0f, c = std::cos(a), s = std::sin(a);
+  return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
 
 Vec2 ReadPoint(const Json& o, const char* key, Vec2 fallback) {
   auto it = o.find(key);
@@ -142,27 +180,41 @@ std::optional<LevelDocument> LevelDocument::Parse(const std::string& text, std::
   if (!root.is_object()) return fail("/: expected an object with \"objects\"");
   auto it = root.find("objects");
   if (it == root.end() || !it->is_array()) return fail("/objects: expected a list of objects");
-  for (size_t i = 0; i < it->size(); ++i) {
-    const Json& o = (*it)[i];
-    const std::string at = "/objects/" + std::to_string(i);
-    if (!o.is_object()) return fail(at + ": expected an object");
+  // What one level object must be for the editor to read it: "" when it is.
+  auto check = [](const Json& o, const std::string& at) -> std::string {
+    if (!o.is_object()) return at + ": expected an object";
     for (const char* key : {"name", "prefab", "tag"}) {
-      if (o.contains(key) && !o[key].is_string()) return fail(at + "/" + key + ": expected a string");
+      if (o.contains(key) && !o[key].is_string()) return at + "/" + key + ": expected a string";
     }
     for (const char* key : {"position", "scale"}) {
       if (o.contains(key) && ReadPoint(o, key, {NAN, NAN}).x != ReadPoint(o, key, {NAN, NAN}).x)
-        return fail(at + "/" + key + ": expected [x, y]");
+        return at + "/" + key + ": expected [x, y]";
     }
-    if (o.contains("rotation") && !IsNumber(o["rotation"])) return fail(at + "/rotation: expected a number");
+    if (o.contains("rotation") && !IsNumber(o["rotation"])) return at + "/rotation: expected a number";
     if (o.contains("components")) {
       const Json& cs = o["components"];
-      if (!cs.is_array()) return fail(at + "/components: expected a list");
+      if (!cs.is_array()) return at + "/components: expected a list";
       for (size_t k = 0; k < cs.size(); ++k) {
         if (!cs[k].is_object() || !cs[k].contains("type") || !cs[k]["type"].is_string())
-          return fail(at + "/components/" + std::to_string(k) + ": expected an object with a \"type\"");
+          return at + "/components/" + std::to_string(k) + ": expected an object with a \"type\"";
       }
     }
-    if (o.contains("children") && !o["children"].is_array()) return fail(at + "/children: expected a list");
+    if (o.contains("children") && !o["children"].is_array()) return at + "/children: expected a list";
+    return std::string();
+  };
+  for (size_t i = 0; i < it->size(); ++i) {
+    const std::string at = "/objects/" + std::to_string(i);
+    if (std::string why = check((*it)[i], at); !why.empty()) return fail(why);
+    // The play behind a star door is edited like the level's own objects.
+    size_t k = 0;
+    const Json* next = PrefabKey((*it)[i]) == "Door" ? NextLevelOf((*it)[i], &k) : nullptr;
+    if (!next || !next->contains("children")) continue;
+    const Json& play = (*next)["children"];
+    if (!play.is_array()) return fail(at + "/children/" + std::to_string(k) + "/children: expected a list");
+    for (size_t m = 0; m < play.size(); ++m) {
+      if (std::string why = check(play[m], at + "/children/" + std::to_string(k) + "/children/" + std::to_string(m)); !why.empty())
+        return fail(why);
+    }
   }
   return LevelDocument(std::move(root));
 }
@@ -210,10 +262,64 @@ bool LevelDocument::Save(const std::string& path, std::string* error) {
   return true;
 }
 
+void LevelDocument::Reindex() {
+  items_.clear();
+  frames_.clear();
+  doorOf_.clear();
+  playList_ = Json::json_pointer();
+  playFrame_ = Frame{};
+  const Json& objs = root_["objects"];
+  auto local = [](const Json& o) {
+    Frame f;
+    f.position = ReadPoint(o, "position", {0, 0});
+    auto r = o.find("rotation");
+    f.rotation = r != o.end() && IsNumber(*r) ? r->get<float>() : 0.0f;
+    f.scale = ReadPoint(o, "scale", {1, 1});
+    return f;
+  };
+  // The same composition as the engine's transforms: rotations add, scales multiply.
+  auto compose = [](const Frame& parent, const Frame& child) {
+    Frame f;
+    f.position = parent.position + Rotate({child.position.x * parent.scale.x, child.position.y * parent.scale.y}, parent.rotation);
+    f.rotation = parent.rotation + child.rotation;
+    f.scale = {parent.scale.x * child.scale.x, parent.scale.y * child.scale.y};
+    return f;
+  };
+  for (size_t i = 0; i < objs.size(); ++i) {
+    const Json::json_pointer at = Json::json_pointer("/objects") / i;
+    items_.push_back(at);
+    frames_.push_back(Frame{});
+    doorOf_.push_back(-1);
+    const int door = static_cast<int>(items_.size()) - 1;
+    size_t k = 0;
+    const Json* next = PrefabKey(objs[i]) == "Door" ? NextLevelOf(objs[i], &k) : nullptr;
+    if (!next) continue;
+    const Frame inside = compose(compose(Frame{}, local(objs[i])), local(*next));
+    const Json::json_pointer play = at / "children" / k / "children";
+    if (playList_.empty()) {
+      playList_ = play;
+      playFrame_ = inside;
+    }
+    auto cs = next->find("children");
+    if (cs == next->end() || !cs->is_array()) continue;
+    for (size_t m = 0; m < cs->size(); ++m) {
+      items_.push_back(play / m);
+      frames_.push_back(inside);
+      doorOf_.push_back(door);
+    }
+  }
+}
+
 Json& LevelDocument::objects() { return root_["objects"]; }
-int LevelDocument::objectCount() const { return static_cast<int>(root_["objects"].size()); }
-const Json& LevelDocument::object(int index) const { return root_["objects"][static_cast<size_t>(index)]; }
-Json& LevelDocument::mutableObject(int index) { return objects()[static_cast<size_t>(index)]; }
+Json& LevelDocument::playList() {
+  if (playList_.empty()) return objects();
+  Json& list = root_[playList_];
+  if (!list.is_array()) list = Json::array();
+  return list;
+}
+int LevelDocument::objectCount() const { return static_cast<int>(items_.size()); }
+const Json& LevelDocument::object(int index) const { return root_.at(items_[static_cast<size_t>(index)]); }
+Json& LevelDocument::mutableObject(int index) { return root_[items_[static_cast<size_t>(index)]]; }
 
 int LevelDocument::Find(const std::string& name) const {
   if (name.empty()) return -1;
@@ -221,6 +327,52 @@ int LevelDocument::Find(const std::string& name) const {
     if (NameOf(i) == name) return i;
   }
   return -1;
+}
+
+std::string LevelDocument::PathOf(int index) const {
+  if (!BehindDoor(index)) return NameOf(index);
+  return NameOf(doorOf_[static_cast<size_t>(index)]) + "/NextLevel/" + NameOf(index);
+}
+
+int LevelDocument::FindPath(const std::string& path) const {
+  if (path.empty()) return -1;
+  // The longest leading part of the path that is an editable object.
+  for (std::string p = path;;) {
+    for (int i = 0; i < objectCount(); ++i) {
+      if (PathOf(i) == p) return i;
+    }
+    const size_t slash = p.rfind('/');
+    if (slash == std::string::npos) break;
+    p.resize(slash);
+  }
+  return path.find('/') == std::string::npos ? Find(path) : -1;
+}
+
+bool LevelDocument::NameTaken(const std::string& name) const { return Find(name) >= 0 || IsDoorPart(name); }
+
+int LevelDocument::DoorObject() const {
+  for (int i = 0; i < objectCount() && !BehindDoor(i); ++i) {
+    if (PrefabOf(i) == "Door") return i;
+  }
+  return -1;
+}
+
+bool LevelDocument::BehindDoor(int index) const {
+  return index >= 0 && index < objectCount() && doorOf_[static_cast<size_t>(index)] >= 0;
+}
+
+int LevelDocument::DoorNumber() const {
+  const int d = DoorObject();
+  if (d < 0) return -1;
+  const Json* n = Field(d, "Door", "door");
+  // The prefab's own index holds where the level sets none.
+  return n && n->is_number_integer() ? n->get<int>() : 1;
+}
+
+Vec2 LevelDocument::ToLocal(int index, Vec2 world) const {
+  const Frame& f = frames_[static_cast<size_t>(index)];
+  const Vec2 d = Rotate({world.x - f.position.x, world.y - f.position.y}, -f.rotation);
+  return {std::fabs(f.scale.x) > 1e-9f ? d.x / f.scale.x : 0.0f, std::fabs(f.scale.y) > 1e-9f ? d.y / f.scale.y : 0.0f};
 }
 
 std::string LevelDocument::NameOf(int index) const {
@@ -239,16 +391,24 @@ std::string LevelDocument::PrefabOf(int index) const {
 std::string LevelDocument::UniqueName(const std::string& base) const {
   for (int n = 1;; ++n) {
     std::string name = base + std::to_string(n);
-    if (Find(name) < 0) return name;
+    if (!NameTaken(name)) return name;
   }
 }
 
-Vec2 LevelDocument::PositionOf(int index) const { return ReadPoint(object(index), "position", {0, 0}); }
-Vec2 LevelDocument::ScaleOf(int index) const { return ReadPoint(object(index), "scale", {1, 1}); }
+Vec2 LevelDocument::PositionOf(int index) const {
+  const Frame& f = frames_[static_cast<size_t>(index)];
+  const Vec2 p = ReadPoint(object(index), "position", {0, 0});
+  return f.position + Rotate({p.x * f.scale.x, p.y * f.scale.y}, f.rotation);
+}
+Vec2 LevelDocument::ScaleOf(int index) const {
+  const Frame& f = frames_[static_cast<size_t>(index)];
+  const Vec2 s = ReadPoint(object(index), "scale", {1, 1});
+  return {s.x * f.scale.x, s.y * f.scale.y};
+}
 float LevelDocument::RotationOf(int index) const {
   const Json& o = object(index);
   auto it = o.find("rotation");
-  return it != o.end() && IsNumber(*it) ? it->get<float>() : 0.0f;
+  return frames_[static_cast<size_t>(index)].rotation + (it != o.end() && IsNumber(*it) ? it->get<float>() : 0.0f);
 }
 
 const Json* LevelDocument::Field(int index, const std::string& component, const std::string& field) const {
@@ -300,7 +460,11 @@ void LevelDocument::Remember() {
   redo_.clear();
 }
 
-void LevelDocument::Changed() { ++revision_; }
+void LevelDocument::Changed() {
+  // A moved or renamed door moves what stands behind it: list the objects and their frames again.
+  Reindex();
+  ++revision_;
+}
 
 void LevelDocument::BeginGesture() {
   if (gesture_++ == 0) gestureRemembered_ = false;
@@ -315,6 +479,7 @@ bool LevelDocument::Undo() {
   redo_.push_back(std::move(root_));
   root_ = std::move(undo_.back());
   undo_.pop_back();
+  Reindex();
   gestureRemembered_ = false;
   Changed();
   return true;
@@ -325,6 +490,7 @@ bool LevelDocument::Redo() {
   undo_.push_back(std::move(root_));
   root_ = std::move(redo_.back());
   redo_.pop_back();
+  Reindex();
   gestureRemembered_ = false;
   Changed();
   return true;
@@ -338,9 +504,17 @@ int LevelDocument::Place(const std::string& paletteId, Vec2 at) {
     Json o = Json::object();
     if (!prefab.empty()) o["prefab"] = prefab;
     o["name"] = name;
+    // In a door level the play goes behind the door, where its numbers are the door's own.
+    const bool beside = playList_.empty() || StaysBesideDoor(prefab);
+    if (!beside) {
+      const Frame& f = playFrame_;
+      const Vec2 d = Rotate({p.x - f.position.x, p.y - f.position.y}, -f.rotation);
+      p = {std::fabs(f.scale.x) > 1e-9f ? d.x / f.scale.x : 0.0f, std::fabs(f.scale.y) > 1e-9f ? d.y / f.scale.y : 0.0f};
+    }
     o["position"] = Point(p);
-    objects().push_back(std::move(o));
-    return objectCount() - 1;
+    (beside ? objects() : playList()).push_back(std::move(o));
+    Reindex();
+    return Find(name);
   };
   int main = -1;
   const std::string id = entry->id;
@@ -348,7 +522,7 @@ int LevelDocument::Place(const std::string& paletteId, Vec2 at) {
     // The game finds the blobs by these names: there is one of each, and placing it again moves it.
     main = Find(entry->base);
     if (main >= 0) {
-      mutableObject(main)["position"] = Point(at);
+      mutableObject(main)["position"] = Point(ToLocal(main, at));
     } else {
       main = add(entry->prefab, entry->base, at);
     }
@@ -407,14 +581,14 @@ void LevelDocument::Move(int index, Vec2 to) {
   if (index < 0 || index >= objectCount()) return;
   Remember();
   const Vec2 from = PositionOf(index);
-  mutableObject(index)["position"] = Point(to);
+  mutableObject(index)["position"] = Point(ToLocal(index, to));
   // A rope starts at its hook: keep the ropes of a moved hook with it.
   const std::string name = NameOf(index);
   for (int r : RopesOn(name)) {
     const Json* hook = Field(r, "RopeCreator", "hook");
     if (hook && *hook == name) {
       const Vec2 rp = PositionOf(r);
-      mutableObject(r)["position"] = Point({rp.x + (to.x - from.x), rp.y + (to.y - from.y)});
+      mutableObject(r)["position"] = Point(ToLocal(r, {rp.x + (to.x - from.x), rp.y + (to.y - from.y)}));
     }
   }
   Changed();
@@ -423,7 +597,8 @@ void LevelDocument::Move(int index, Vec2 to) {
 void LevelDocument::SetRotation(int index, float degrees) {
   if (index < 0 || index >= objectCount()) return;
   Remember();
-  double d = std::fmod(static_cast<double>(degrees), 360.0);
+  // The number stored is the object's own turn, less what its parents turn it.
+  double d = std::fmod(static_cast<double>(degrees - frames_[static_cast<size_t>(index)].rotation), 360.0);
   if (d > 180.0) d -= 360.0;
   if (d <= -180.0) d += 360.0;
   mutableObject(index)["rotation"] = Number(d);
@@ -434,15 +609,18 @@ void LevelDocument::SetScale(int index, Vec2 scale) {
   if (index < 0 || index >= objectCount()) return;
   Remember();
   // Nothing is drawn or built at a scale of 0 or below; keep a sliver.
+  const Frame& f = frames_[static_cast<size_t>(index)];
   const float sx = std::max(0.05f, scale.x), sy = std::max(0.05f, scale.y);
-  mutableObject(index)["scale"] = Point({sx, sy});
+  mutableObject(index)["scale"] = Point({std::fabs(f.scale.x) > 1e-9f ? sx / f.scale.x : sx, std::fabs(f.scale.y) > 1e-9f ? sy / f.scale.y : sy});
   Changed();
 }
 
 void LevelDocument::Delete(int index) {
   if (index < 0 || index >= objectCount()) return;
   Remember();
-  objects().erase(static_cast<size_t>(index));
+  const Json::json_pointer at = items_[static_cast<size_t>(index)];
+  root_[at.parent_pointer()].erase(static_cast<size_t>(std::stoul(at.back())));
+  Reindex();
   Changed();
 }
 
@@ -471,7 +649,8 @@ void LevelDocument::SetObjectKey(int index, const std::string& key, Json value) 
 
 void LevelDocument::ReplaceReferences(const std::string& from, const std::string& to) {
   // References are object names in component fields: the rope ends, way points, hinge bodies.
-  for (Json& o : objects()) {
+  for (int i = 0; i < objectCount(); ++i) {
+    Json& o = mutableObject(i);
     if (!o.contains("components")) continue;
     for (Json& c : o["components"]) {
       for (auto& [key, value] : c.items()) {
@@ -491,6 +670,7 @@ bool LevelDocument::Rename(int index, const std::string& name) {
   if (index < 0 || index >= objectCount() || name.empty()) return false;
   const int other = Find(name);
   if (other >= 0) return other == index;
+  if (IsDoorPart(name)) return false;
   Remember();
   const std::string old = NameOf(index);
   mutableObject(index)["name"] = name;
@@ -510,7 +690,64 @@ bool LevelDocument::LinkRope(int rope, const std::string& hook, const std::strin
   Json* c = MutableComponent(rope, "RopeCreator", true);
   (*c)["hook"] = hook;
   (*c)["weigth"] = weight;
-  mutableObject(rope)["position"] = Point(PositionOf(h));
+  mutableObject(rope)["position"] = Point(ToLocal(rope, PositionOf(h)));
+  Changed();
+  return true;
+}
+
+bool LevelDocument::WrapInDoor(int door) {
+  if (door < 0 || DoorObject() >= 0) return false;
+  Remember();
+  Json kept = Json::array(), play = Json::array();
+  size_t insertAt = 0;
+  bool placed = false;
+  for (Json& o : objects()) {
+    const std::string prefab = PrefabKey(o);
+    if (StaysBesideDoor(prefab)) {
+      // Without any play the door follows the level's machinery, before the hint and weather.
+      if (!placed && (prefab == "LevelCamera" || prefab == "SwipeInput" || prefab == "SoundManager")) insertAt = kept.size() + 1;
+      kept.push_back(std::move(o));
+    } else {
+      if (!placed) insertAt = kept.size();
+      placed = true;
+      play.push_back(std::move(o));
+    }
+  }
+  Json d = Json::object();
+  d["prefab"] = "Door";
+  d["name"] = NameTaken("Door") ? UniqueName("Door") : "Door";
+  d["components"] = Json::array({Json{{"type", "Door"}, {"door", door}}});
+  Json next = Json::object();
+  next["name"] = "NextLevel";
+  next["children"] = std::move(play);
+  d["children"] = Json::array({std::move(next)});
+  kept.insert(kept.begin() + static_cast<std::ptrdiff_t>(std::min(insertAt, kept.size())), std::move(d));
+  objects() = std::move(kept);
+  Changed();
+  return true;
+}
+
+bool LevelDocument::UnwrapDoor() {
+  const int d = DoorObject();
+  if (d < 0) return false;
+  Remember();
+  Json play = Json::array();
+  for (int i = 0; i < objectCount(); ++i) {
+    if (doorOf_[static_cast<size_t>(i)] != d) continue;
+    Json o = object(i);
+    const Frame& f = frames_[static_cast<size_t>(i)];
+    // A door that stood elsewhere than the level's centre hands its place on to the play.
+    if (f.position.x != 0.0f || f.position.y != 0.0f || f.rotation != 0.0f || f.scale.x != 1.0f || f.scale.y != 1.0f) {
+      o["position"] = Point(PositionOf(i));
+      if (RotationOf(i) != 0.0f || o.contains("rotation")) o["rotation"] = Number(RotationOf(i));
+      if (o.contains("scale") || f.scale.x != 1.0f || f.scale.y != 1.0f) o["scale"] = Point(ScaleOf(i));
+    }
+    play.push_back(std::move(o));
+  }
+  const size_t at = static_cast<size_t>(std::stoul(items_[static_cast<size_t>(d)].back()));
+  Json& objs = objects();
+  objs.erase(at);
+  for (size_t k = 0; k < play.size(); ++k) objs.insert(objs.begin() + static_cast<std::ptrdiff_t>(at + k), std::move(play[k]));
   Changed();
   return true;
 }
@@ -530,7 +767,7 @@ int LevelDocument::HitTest(Vec2 world, float slack) const {
     const std::string prefab = PrefabOf(i);
     // The camera, the input and the sound manager cover the whole level: they are picked from
     // the object list, never by a click.
-    if (prefab == "LevelCamera" || prefab == "SwipeInput" || prefab == "SoundManager") continue;
+    if (prefab == "LevelCamera" || prefab == "SwipeInput" || prefab == "SoundManager" || prefab == "Door") continue;
     float area = 0.0f;
     if (prefab == "Rope") {
       // A rope is picked along the line from its hook to its weight.

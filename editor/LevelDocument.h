@@ -3,6 +3,10 @@
 // delete, set a field, link a rope), undo and redo, and saving in the shipped layout. Every edit
 // keeps the objects' keys in the order they were written, so a saved level diffs cleanly against
 // the one it was opened from.
+//
+// A door level keeps its play under its star door (Door/NextLevel): the objects there are listed,
+// picked and edited like top-level ones, positions are world positions whatever they sit in, and
+// new play goes under the door, so the file keeps its nesting.
 #pragma once
 
 #include "platform/engine/Math.h"
@@ -55,10 +59,16 @@ class LevelDocument final {
   bool Save(const std::string& path, std::string* error);
 
   const Json& root() const { return root_; }
+  /// The objects an author edits: the level's own, and the play behind a star door.
   int objectCount() const;
   const Json& object(int index) const;
-  /// The index of the root object of that name, or −1.
+  /// The index of the object of that name, or −1.
   int Find(const std::string& name) const;
+  /// The object a scene path names ("Door/NextLevel/Flower1", "BlobBoy"), or the object a part
+  /// of it belongs to ("BlobBoy/Eye" is the Boy); −1 for none.
+  int FindPath(const std::string& path) const;
+  /// The scene path of an object, as the engine and the validator name it.
+  std::string PathOf(int index) const;
   std::string NameOf(int index) const;
   std::string PrefabOf(int index) const;
   /// A name no object has yet: `base` followed by the smallest number from 1 that is free.
@@ -71,6 +81,13 @@ class LevelDocument final {
   const Json* Field(int index, const std::string& component, const std::string& field) const;
   /// The objects whose rope names this one as its hook or weight.
   std::vector<int> RopesOn(const std::string& name) const;
+
+  /// The level's star door (a top-level `Door`), or −1 when the level stands open.
+  int DoorObject() const;
+  /// Whether the object stands behind the star door.
+  bool BehindDoor(int index) const;
+  /// The door's index into the game manager's `doors` table, or −1 without a door.
+  int DoorNumber() const;
 
   // --- edits: each is one step of undo, unless it is inside a gesture ---
   /// Places the palette entry at `at`; returns the main object's index (−1 for an unknown
@@ -96,6 +113,12 @@ class LevelDocument final {
   /// hook. False when any of them is missing or is not what it should be.
   bool LinkRope(int rope, const std::string& hook, const std::string& weight);
 
+  /// Puts the level's play (everything but the camera, input, sound manager, hint and weather)
+  /// behind a star door of that index; false when there is one already or the index is below 0.
+  bool WrapInDoor(int door);
+  /// Takes the play out from behind the star door, where the door stood; false without a door.
+  bool UnwrapDoor();
+
   /// A drag or a held key: every edit until EndGesture is one step of undo.
   void BeginGesture();
   void EndGesture();
@@ -113,14 +136,29 @@ class LevelDocument final {
   /// ones); −1 for none. `slack` widens every object's reach (world units).
   int HitTest(Vec2 world, float slack = 0.0f) const;
   /// An object's reach about its position, world units, before rotation (half width, half height).
+  /// A star door is picked from the list, never by a click: it covers the play.
   Vec2 HalfSizeOf(int index) const;
 
   /// Rounds a coordinate to the editing precision (a thousandth), so saved numbers stay short.
   static double Tidy(double v);
 
  private:
-  explicit LevelDocument(Json root) : root_(std::move(root)), saved_(root_) {}
+  /// Where an object's parent stands in the world (position, rotation in degrees, scale).
+  struct Frame {
+    Vec2 position{0, 0};
+    float rotation = 0.0f;
+    Vec2 scale{1, 1};
+  };
+
+  explicit LevelDocument(Json root) : root_(std::move(root)), saved_(root_) { Reindex(); }
+  /// Lists the editable objects again after any change of the tree.
+  void Reindex();
   Json& objects();
+  /// Where new play goes: under the star door when there is one, else the level's objects.
+  Json& playList();
+  bool NameTaken(const std::string& name) const;
+  /// World point to the local point of the object's parent.
+  Vec2 ToLocal(int index, Vec2 world) const;
   Json& mutableObject(int index);
   Json* MutableComponent(int index, const std::string& type, bool create);
   /// Before an edit: one snapshot for undo (or none inside a gesture).
@@ -130,6 +168,11 @@ class LevelDocument final {
   static Json Point(Vec2 p);
 
   Json root_;
+  std::vector<Json::json_pointer> items_;  ///< the editable objects, in drawing order
+  std::vector<Frame> frames_;              ///< the world frame each one's parent gives it
+  std::vector<int> doorOf_;                ///< the door each one stands behind, or −1
+  Json::json_pointer playList_;            ///< where new play goes (empty: the level's objects)
+  Frame playFrame_;
   Json saved_;  ///< the level as it was opened or last saved
   std::vector<Json> undo_, redo_;
   int gesture_ = 0;

@@ -1,6 +1,7 @@
 #include "level/Background.h"
 
 #include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
 
 #include <algorithm>
 
@@ -11,6 +12,7 @@ Ref<Background> Background::instance;
 void Background::Reflect(TypeBuilder<Background>& t) {
   t.Field("bg", &Background::bg);
   t.Field("extent", &Background::extent);
+  t.Field("worlds", &Background::worlds);
 }
 
 void Background::Awake() {
@@ -32,6 +34,17 @@ void Background::Set(int stage) {
   }
   const Vec2 p = b->bg->position();
   b->bg->SetPosition({static_cast<float>(x), p.y});
+}
+
+void Background::ShowWorld(int stage) {
+  Background* b = instance.get();
+  if (!b || !b->bg || stage < 1 || stage > static_cast<int>(b->worlds.size())) return;
+  const std::string& art = b->worlds[static_cast<size_t>(stage - 1)];
+  if (art.empty()) return;
+  for (const auto& child : b->bg->children()) {
+    if (child->name().rfind("Level", 0) != 0) continue;
+    if (auto* sprite = child->GetComponent<SpriteRenderer>()) sprite->SetSprite(art);
+  }
 }
 
 Vec2 Background::Reach(Vec2 offset, Vec2 extent, Vec2 halfView) {

@@ -157,8 +157,11 @@ void InputManager::RecordMouse() {
   Stroke* s = OpenStroke(kMouse);
   if (Input::GetMouseButton(0) || s) {
     if (!s) {
-      // The press may have come with movement in the same frame: start where the pointer was.
-      strokes_.push_back({kMouse, {World(lastFrameMouse_)}, true, false, lastFrameMouse_});
+      // The press may have come with movement in the same frame: start where the button went
+      // down, which is not where the last frame saw the pointer when it jumped there (a pen, a
+      // touch screen driving the pointer, a remote desktop).
+      const Vec2 from = Input::GetMouseButtonDown(0) ? Input::mousePressPosition(0) : lastFrameMouse_;
+      strokes_.push_back({kMouse, {World(from)}, true, false, from});
       s = &strokes_.back();
     }
     if (screen != s->lastScreen) {

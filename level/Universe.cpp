@@ -77,7 +77,11 @@ void Universe::Awake() {
   isSuperStarOnScene = engine().FindWithTag("SuperStar") != nullptr;
 
   MenuManager* menus = MenuManager::instance.get();
-  if (gm && menus && !OnScreen(menus->mainMenu) && !OnScreen(menus->treeMenu)) Background::Set(gm->currentLevel);
+  if (gm && menus && !OnScreen(menus->mainMenu) && !OnScreen(menus->treeMenu)) {
+    Background::Set(gm->currentLevel);
+    // Besides its place, the level's picture shows the current world's own art.
+    Background::ShowWorld(gm->currentStage);
+  }
 }
 
 void Universe::Start() {

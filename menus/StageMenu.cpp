@@ -170,8 +170,12 @@ void Stage::Update() {
     count->SetText(std::to_string(Progress::TotalStars(0)) + "/" + figure);
   }
   if (Text* name = worldName.get()) {
-    // A missing name keeps the label's previous text.
-    if (const auto value = LocalisationManager::GetValue("world" + std::to_string(currPlate))) name->SetText(*value);
+    // A missing name keeps the label's previous text. The name is set here rather than by a
+    // localised label, so the label takes the language's font here too.
+    if (const auto value = LocalisationManager::GetValue("world" + std::to_string(currPlate))) {
+      name->SetText(*value);
+      if (std::string font = LocalisationManager::LabelFont(); name->font != font) name->SetFont(std::move(font));
+    }
   }
 }
 

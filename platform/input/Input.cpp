@@ -47,6 +47,8 @@ struct State {
   std::array<bool, kButtons> pressedSinceFrame{};
   std::array<bool, kButtons> releasedSinceFrame{};
   std::array<bool, kButtons> snapHeld{};
+  std::array<Vec2, kButtons> pressedAt{};  // pointer position at the latest fed press
+  std::array<Vec2, kButtons> snapPressedAt{};
 
   std::set<std::string> keysHeld;          // latest fed state
   std::set<std::string> keysPressedSince;  // since the previous snapshot
@@ -100,6 +102,9 @@ bool Input::GetMouseButtonDown(int b) {
   return b >= 0 && b < kButtons && S().buttonDown[static_cast<size_t>(b)];
 }
 bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < kButtons && S().buttonUp[static_cast<size_t>(b)]; }
+Vec2 Input::mousePressPosition(int b) {
+  return b >= 0 && b < kButtons ? S().snapPressedAt[static_cast<size_t>(b)] : Vec2{};
+}
 
 bool Input::GetKey(std::string_view name) { return S().snapHeld_.count(Lower(name)) > 0; }
 bool Input::GetKeyDown(std::string_view name) { return S().snapDown.count(Lower(name)) > 0; }
@@ -175,7 +180,10 @@ void Input::FeedMouseButton(int button, bool down) {
   if (button < 0 || button >= kButtons) return;
   State& s = S();
   const auto b = static_cast<size_t>(button);
-  if (down && !s.buttonHeld[b]) s.pressedSinceFrame[b] = true;
+  if (down && !s.buttonHeld[b]) {
+    s.pressedSinceFrame[b] = true;
+    s.pressedAt[b] = s.mouse;
+  }
   if (!down && s.buttonHeld[b]) s.releasedSinceFrame[b] = true;
   s.buttonHeld[b] = down;
 }
@@ -249,6 +257,7 @@ void Input::BeginFrame() {
     s.buttonUp[b] = s.releasedSinceFrame[b];
     // A click shorter than a frame is still held for the frame that saw it go down.
     s.snapHeld[b] = s.buttonHeld[b] || s.pressedSinceFrame[b];
+    if (s.pressedSinceFrame[b]) s.snapPressedAt[b] = s.pressedAt[b];
     s.pressedSinceFrame[b] = s.releasedSinceFrame[b] = false;
   }
   // Keys.

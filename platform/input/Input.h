@@ -38,6 +38,9 @@ class Input final {
   static bool GetMouseButton(int button);
   static bool GetMouseButtonDown(int button);
   static bool GetMouseButtonUp(int button);
+  /// Where the button last went down, in game-screen pixels: on a frame of GetMouseButtonDown, the
+  /// press of that frame, even when the pointer jumped there and moved on within the frame.
+  static Vec2 mousePressPosition(int button);
   /// Wheel movement since the previous frame, in notches: y > 0 away from the user, x > 0 right.
   static Vec2 mouseScrollDelta();
   /// Keys by name ("R", "Escape", "F11", "Space", "Return", "Left"); case does not matter.

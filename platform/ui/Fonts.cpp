@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace hs {
@@ -43,6 +44,8 @@ struct State {
   std::map<std::string, FontFile, std::less<>> resolved;
   std::map<std::tuple<std::string, int, int>, TTF_Font*> open;
   std::set<std::pair<std::string, int>> failedOpens;
+  // Whether the built-in role's Latin face draws a text whole, by text (labels ask every frame).
+  std::unordered_map<std::string, bool> latinCovers;
 };
 
 State& S() {
@@ -244,6 +247,24 @@ std::vector<char32_t> MissingGlyphs(TTF_Font* font, std::string_view utf8) {
   return missing;
 }
 
+// The face that the built-in role uses for text it can draw whole.
+constexpr std::string_view kBuiltinLatinFamily = "DejaVu Sans";
+// Labels whose text changes every frame (counters) must not grow the coverage cache without end.
+constexpr size_t kMaxRememberedTexts = 4096;
+
+TTF_Font* OpenFontForText(std::string_view name, int pixelSize, std::string_view text) {
+  if (name != kBuiltinFontRole) return OpenFont(name, pixelSize);
+  TTF_Font* latin = OpenFont(kBuiltinLatinFamily, pixelSize);
+  if (latin == nullptr) return OpenFont(name, pixelSize);
+  State& s = S();
+  auto it = s.latinCovers.find(std::string(text));
+  if (it == s.latinCovers.end()) {
+    if (s.latinCovers.size() >= kMaxRememberedTexts) s.latinCovers.clear();
+    it = s.latinCovers.emplace(std::string(text), MissingGlyphs(latin, text).empty()).first;
+  }
+  return it->second ? latin : OpenFont(name, pixelSize);
+}
+
 void State::Close() {
   if (TTF_WasInit() != 0) {
     for (auto& [key, font] : open) TTF_CloseFont(font);
@@ -251,6 +272,7 @@ void State::Close() {
   }
   open.clear();
   failedOpens.clear();
+  latinCovers.clear();
   resolved.clear();
   ttfStartedHere = false;
   if (config != nullptr) FcConfigDestroy(config);

@@ -38,6 +38,12 @@ const FontFile& ResolveFont(std::string_view name);
 /// nullptr when no font can be opened (logged once per name and size).
 TTF_Font* OpenFont(std::string_view name, int pixelSize);
 
+/// The face a label of this text is drawn in. The built-in role sets text that its Latin face (DejaVu
+/// Sans: Latin with Vietnamese and Turkish letters, Cyrillic) draws whole in that face, and only other
+/// text (Chinese, Japanese, Korean) in the CJK face: the CJK face's apostrophes, quotes and dashes
+/// are full-width, which tears gaps into French or Italian words. Any other name: OpenFont.
+TTF_Font* OpenFontForText(std::string_view name, int pixelSize, std::string_view text);
+
 /// Code points of utf8 that font has no glyph for, each once, in order of first appearance.
 /// Control characters (line breaks, tabs) are layout, not glyphs, and are never reported; malformed
 /// UTF-8 is reported as U+FFFD. A null font reports every code point.

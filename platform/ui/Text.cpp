@@ -214,7 +214,7 @@ void Text::DrawGraphic(RenderDevice& device, const UiSpace& space, float alpha) 
     size = lo;
     while (lo <= hi) {
       const int mid = (lo + hi) / 2;
-      TTF_Font* f = OpenFont(font, pixelSize(mid));
+      TTF_Font* f = OpenFontForText(font, pixelSize(mid), text);
       if (!f) break;
       StyleScope style(f, fontStyle);
       const Block b = LayOut(f, text, wrap, lineSpacing);
@@ -228,7 +228,7 @@ void Text::DrawGraphic(RenderDevice& device, const UiSpace& space, float alpha) 
   }
   lastSize_ = size;
   const int px = pixelSize(size);
-  TTF_Font* f = OpenFont(font, px);
+  TTF_Font* f = OpenFontForText(font, px, text);
   if (!f) return;
 
   const int row = static_cast<int>(alignment) / 3;     // 0 upper, 1 middle, 2 lower

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
+#include <vector>
 
 namespace hs::test {
 namespace {
@@ -179,6 +181,37 @@ TEST_F(ProgressTest, CallerErrorsReadZeroAndLogInsteadOfLeavingTheData) {
   EXPECT_EQ(Progress::LoadLevel(1, 5, "star1"), 1);
   EXPECT_EQ(Progress::LoadLevel(1, 5, "star2"), 0);
   EXPECT_EQ(capture.Lines("PROGRESS:").size(), 4u);
+}
+
+// A damaged or hand-edited save: a star is earned only when its value is 1 (the level buttons show
+// it that way), so the flower counts, the star doors and the world awards never count stray
+// values; negative best scores count as 0 and huge ones add up without overflowing.
+TEST_F(ProgressTest, DamagedValuesCountAsTheLevelButtonsShowThem) {
+  struct Case {
+    const char* name;
+    int value;
+  };
+  const std::vector<Case> strays = {
+      {"seven", 7}, {"negative", -5}, {"largest", std::numeric_limits<int>::max()},
+      {"smallest", std::numeric_limits<int>::min()}};
+  Progress::Init();
+  Progress::SaveLevel(1, 1, true, {1, 1, 0}, 0, 0);
+  for (const Case& c : strays) {
+    SCOPED_TRACE(c.name);
+    Prefs::SetInt("stage_1_star1Level2", c.value);
+    Prefs::SetInt("stage_1_star2Level2", c.value);
+    Prefs::SetInt("stage_1_bestScoreLevel3", c.value);
+    Prefs::SetInt("stage_1_bestScoreLevel4", c.value);
+    Progress::Init();
+    EXPECT_EQ(Progress::TotalStars(1), 2);
+    EXPECT_EQ(Progress::TotalStars(0), 2);
+    EXPECT_GE(Progress::TotalScore(), 0);
+  }
+  Prefs::SetInt("stage_1_bestScoreLevel3", std::numeric_limits<int>::max());
+  Prefs::SetInt("stage_1_bestScoreLevel4", 0);
+  Prefs::SetInt("stage_2_bestScoreLevel4", std::numeric_limits<int>::max());
+  Progress::Init();
+  EXPECT_EQ(Progress::TotalScore(), std::numeric_limits<int>::max());
 }
 
 TEST_F(ProgressTest, AwardsCountersAndPropertiesUseTheirKeys) {

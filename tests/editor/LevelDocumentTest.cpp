@@ -371,7 +371,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"PositionText", "{\"objects\": [{\"position\": [\"a\", 1]}]}", "/objects/0/position: expected [x, y]"},
                       ParseCase{"RotationText", "{\"objects\": [{\"rotation\": \"up\"}]}", "/objects/0/rotation: expected a number"},
                       ParseCase{"ComponentWithoutType", "{\"objects\": [{\"components\": [{\"speed\": 1}]}]}",
-                                "/objects/0/components/0: expected an object with a \"type\""}),
+                                "/objects/0/components/0: expected an object with a \"type\""},
+                      ParseCase{"PlayBehindADoorWithAShortPosition",
+                                R"({"objects": [{"prefab": "Door", "children": [{"name": "NextLevel", "children": [{}, {"position": [1]}]}]}]})",
+                                "/objects/0/children/0/children/1/position: expected [x, y]"},
+                      ParseCase{"PlayBehindADoorNotAList",
+                                R"({"objects": [{"prefab": "Door", "children": [{"name": "NextLevel", "children": 3}]}]})",
+                                "/objects/0/children/0/children: expected a list"}),
     [](const ::testing::TestParamInfo<ParseCase>& p) { return p.param.name; });
 
 TEST(EditorLevelDocument, AFailedSaveLeavesNothingBehindAndStaysDirty) {

@@ -4,9 +4,14 @@
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/physics/SoftBody.h"
+#include "platform/render/SpriteRenderer.h"
 #include "tests/level/LevelTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace hs::test {
 namespace {
@@ -104,6 +109,39 @@ TEST(LevelPortal, NoSecondJumpWithinASecond) {
   out->OnTriggerEnter2D(CentralCollider(le, "BlobBoy"));
   ASSERT_EQ(le.Events("teleport").size(), 2u);
   EXPECT_NEAR(le.Events("teleport")[1]["to"][0].get<double>(), -1.5, 1e-5);
+}
+
+// A level with two pairs: every portal wears its pair's colour, the same as its partner's and not
+// the other pair's, so a player can tell which portal leads where.
+TEST(LevelPortal, EachPairOfTheLastLevelShowsItsOwnColour) {
+  LevelEngine le;
+  ASSERT_TRUE(le.Load("Level_1_18"));
+  le.Frames(2);
+  std::vector<Color> pairColour;
+  for (const char* tag : {"PortalPair1", "PortalPair2"}) {
+    SCOPED_TRACE(tag);
+    const std::vector<GameObject*> pair = le.engine().FindGameObjectsWithTag(tag);
+    ASSERT_EQ(pair.size(), 2u);
+    std::vector<Color> colours;
+    for (GameObject* o : pair) {
+      auto* portal = o->GetComponent<Portal>();
+      ASSERT_NE(portal, nullptr);
+      ASSERT_TRUE(portal->pairMark) << o->name();
+      EXPECT_TRUE(portal->pairMark->go().activeInHierarchy()) << o->name();
+      colours.push_back(portal->pairMark->color);
+    }
+    EXPECT_EQ(colours[0], colours[1]);
+    pairColour.push_back(colours[0]);
+  }
+  EXPECT_NE(pairColour[0], pairColour[1]);
+}
+
+TEST(LevelPortal, PairNumberReadsTheDigitsOfTheTag) {
+  const std::vector<std::pair<std::string, int>> cases = {
+      {"PortalPair1", 1}, {"PortalPair2", 2}, {"Pair12", 12}, {"Portal", 1},
+      {"", 1},            {"PortalPair0", 1}, {"P99999999999999999999", 1000000},
+  };
+  for (const auto& [tag, number] : cases) EXPECT_EQ(Portal::PairNumber(tag), number) << tag;
 }
 
 }  // namespace

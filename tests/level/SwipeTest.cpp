@@ -170,6 +170,39 @@ INSTANTIATE_TEST_SUITE_P(LevelButtons, LevelSwipeMouse,
                          ::testing::Values(MouseCase{"Held", true, 3}, MouseCase{"Hovering", false, 0}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// A pointer that jumps to where the button goes down (a pen, a touch screen driving the pointer, a
+// remote desktop) and moves on before the next frame: the drag starts at the press, not where the
+// last frame saw the pointer.
+struct JumpCase {
+  const char* name;
+  int framesHeld;  // frames between the press and the lift; 0: all within one frame
+  size_t cut;
+};
+
+void PrintTo(const JumpCase& c, std::ostream* os) { *os << c.name; }
+
+class LevelSwipeMouseJump : public LevelSwipeTest, public ::testing::WithParamInterface<JumpCase> {};
+
+TEST_P(LevelSwipeMouseJump, TheDragStartsWhereTheButtonWentDown) {
+  const JumpCase& c = GetParam();
+  Input::SetTouchSupported(false);
+  Input::FeedMouseMove(Input::WorldToScreen({2.0f, 1.0f}));  // resting above the links' right end
+  le.Frames(2);
+  Input::FeedMouseMove(Input::WorldToScreen({-2.0f, 0.0f}));
+  Input::FeedMouseButton(0, true);
+  Input::FeedMouseMove(Input::WorldToScreen({2.0f, 0.0f}));
+  if (c.framesHeld > 0) le.Frames(c.framesHeld);
+  Input::FeedMouseButton(0, false);
+  le.Frames(2);
+  EXPECT_EQ(CutLinks(le).size(), c.cut);
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelButtons, LevelSwipeMouseJump,
+                         ::testing::Values(JumpCase{"LiftedWithinTheFrame", 0, 3},
+                                           JumpCase{"LiftedAFrameLater", 1, 3},
+                                           JumpCase{"HeldThreeFrames", 3, 3}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 // --- fast swipes at every frame rate ---------------------------------------------------------
 
 /// Plays one straight swipe the way a touch screen reports it to a game running at

@@ -8,6 +8,7 @@
 #include "platform/engine/SceneLoader.h"
 #include "platform/storage/PrefStore.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/Text.h"
 #include "tests/TempDir.h"
 #include "tests/menus/MapTestSupport.h"
@@ -169,13 +170,19 @@ TEST_F(LevelSelectionTest, APlateCountsTheFlowersOfAllWorldsAgainstItsOwnFigure)
 TEST_F(LevelSelectionTest, ThePlatesNameTheirWorldsInTheCurrentLanguage) {
   Start([] { WinFirstLevel(); });
   GoToMap();
-  LocalisationManager::SetLanguage("FR");
-  Run(0.1);
-  for (int w = 1; w <= 5; ++w) {
-    EXPECT_EQ(Object("Canvas/StageMenu/Row/World" + std::to_string(w) + "/Name").GetComponent<Text>()->text,
-              LocalisationManager::GetValue("world" + std::to_string(w)).value_or("?"));
+  // The name is drawn in the language's font: Chinese, Japanese and Korean names must not turn
+  // into boxes in the English one.
+  for (const char* language : {"FR", "ZH_CN", "JA", "KO", "EN"}) {
+    SCOPED_TRACE(language);
+    LocalisationManager::SetLanguage(language);
+    Run(0.1);
+    for (int w = 1; w <= 5; ++w) {
+      const Text* name = Object("Canvas/StageMenu/Row/World" + std::to_string(w) + "/Name").GetComponent<Text>();
+      EXPECT_EQ(name->text, LocalisationManager::GetValue("world" + std::to_string(w)).value_or("?"));
+      EXPECT_EQ(name->font, LocalisationManager::LabelFont());
+      EXPECT_TRUE(MissingGlyphs(OpenFontForText(name->font, 32, name->text), name->text).empty()) << name->text;
+    }
   }
-  LocalisationManager::SetLanguage("EN");
 }
 
 struct ListCase {

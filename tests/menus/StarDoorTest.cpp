@@ -3,6 +3,7 @@
 // the level's play hidden), open from that number on, and decided once when the level starts.
 #include "core/Progress.h"
 #include "level/Door.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Text.h"
 #include "tests/menus/DialogGame.h"
 
@@ -163,6 +164,19 @@ TEST_F(StarDoorTest, StarsEarnedLaterDoNotOpenTheDoorAlreadyShown) {
   game.Run(1.0);
   EXPECT_TRUE(game.Shown("Door/Gate"));
   EXPECT_FALSE(game.Shown("Door/NextLevel"));
+}
+
+// The far background behind a level shows that level's world, not world 1's meadow.
+TEST_F(StarDoorTest, TheLevelBehindTheDoorStandsInItsWorldsPicture) {
+  game.StartUpWithoutConsentDialog();
+  EnterDoorLevel();
+  GameObject* picture = game.engine().Find("Background/Level1");
+  ASSERT_NE(picture, nullptr);
+  ASSERT_NE(picture->GetComponent<SpriteRenderer>(), nullptr);
+  EXPECT_EQ(picture->GetComponent<SpriteRenderer>()->sprite, "backgrounds/world2.svg");
+  EXPECT_EQ(game.engine().Find("Background/Tree")->GetComponent<SpriteRenderer>()->sprite,
+            "backgrounds/menu.svg")
+      << "only the level pictures change";
 }
 
 }  // namespace

@@ -211,6 +211,45 @@ TEST(Ui, TextRendersInEveryScript) {
   }
 }
 
+// French, Italian, Turkish and Portuguese texts are set in the built-in font; their apostrophes and
+// quotes must keep Latin widths there, not the full-width forms of the CJK face.
+TEST(Ui, BuiltInFontSetsLatinPunctuationNarrow) {
+  struct Case {
+    const char* language;
+    const char* typographic;
+    const char* plain;
+  };
+  const std::vector<Case> cases = {
+      {"Italian", "Termini d\u2019uso", "Termini d'uso"},
+      {"French", "Vers l\u2019arbre", "Vers l'arbre"},
+      {"Turkish", "Tamam\u2019a dokun", "Tamam'a dokun"},
+      {"Portuguese quotes", "\u201cOl\u00e1\u201d", "\"Ol\u00e1\""},
+  };
+  const auto drawnWidth = [](const char* s) {
+    UiRig rig;
+    GameObject* o = rig.AddElement(rig.canvas, "Label", {500, 100});
+    auto* text = o->AddComponent<Text>();
+    text->text = s;
+    text->font = std::string(kBuiltinFontRole);
+    text->fontSize = 40;
+    text->color = Color::White();
+    rig.Frame();
+    return text->lastDrawnPixels().x;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    const float typographic = drawnWidth(c.typographic);
+    const float plain = drawnWidth(c.plain);
+    ASSERT_GT(plain, 40.0f);
+    EXPECT_LT(std::abs(typographic - plain), 0.2f * 40.0f) << typographic << " against " << plain;
+  }
+  // Whatever face a text gets, that face draws all of it, mixed scripts included.
+  for (const char* s : {"Termini d\u2019uso", "\u4f7f\u7528\u6761\u6b3e\u2019", "Version 0.1.0",
+                        "\u30ec\u30d9\u30eb 12", "\ub2e4\uc74c \u201c\ub808\ubca8\u201d", "Ti\u1ebfng Vi\u1ec7t"}) {
+    EXPECT_TRUE(MissingGlyphs(OpenFontForText(kBuiltinFontRole, 40, s), s).empty()) << s;
+  }
+}
+
 TEST(Ui, TextWrapsBetweenWordsAndBetweenIdeographs) {
   TTF_Font* font = OpenFont(kBuiltinFontRole, 20);
   ASSERT_NE(font, nullptr);

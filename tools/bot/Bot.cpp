@@ -3,6 +3,7 @@
 #include "core/GameManager.h"
 #include "core/MenuManager.h"
 #include "core/Shutter.h"
+#include "level/Door.h"
 #include "level/Universe.h"
 #include "menus/SwipeMenu.h"
 #include "platform/engine/Engine.h"
@@ -12,6 +13,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/ReplayPlayer.h"
 #include "platform/storage/PrefStore.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 
 #include <unistd.h>
@@ -123,6 +125,7 @@ nlohmann::json BotReport::ToJson() const {
           {"wallSeconds", wallSeconds},
           {"savesChecked", savesChecked},
           {"stuck", stuck},
+          {"closedDoors", closedDoors},
           {"problems", problems}};
 }
 
@@ -146,6 +149,11 @@ std::string BotReport::ToText() const {
   o << "\n";
   o << "  " << frames << " frames, " << gameSeconds << " game seconds in " << wallSeconds << " s wall; "
     << savesChecked << " saves checked against the store\n";
+  if (!closedDoors.empty()) {
+    o << "  star doors found closed:";
+    for (const auto& d : closedDoors) o << " " << d;
+    o << "\n";
+  }
   for (const auto& p : problems) o << "  problem: " << p << "\n";
   if (stuck) o << "  the run got stuck\n";
   return o.str();
@@ -607,6 +615,17 @@ class Bot final : public BotDriver {
         return;
       }
       attempt_.planned = false;  // try again on the next look
+      return;
+    }
+    if (Door* door = engine_->FindObjectOfType<Door>(); door && door->physicalDoor && door->physicalDoor->activeSelf()) {
+      // A closed star door: the play is behind it and this player lacks the stars. Restart until
+      // the skip video is offered, as such a player can.
+      const std::string seen = here.Name() + ": " + (door->countOfStars ? door->countOfStars->text : std::string("?"));
+      if (std::find(report_.closedDoors.begin(), report_.closedDoors.end(), seen) == report_.closedDoors.end())
+        report_.closedDoors.push_back(seen);
+      skipRun_ = true;
+      attempt_.randomPlan = true;
+      attempt_.endsAt = 1.0;
       return;
     }
     if (onTarget && !skipRun_ && consecutiveLosses_ == 0 && Chance(options_.skipChance)) skipRun_ = true;

@@ -89,6 +89,9 @@ struct BotReport {
   int winReplayMisses = 0;  ///< a win replay that did not win in the flow (the level was played again)
   std::map<std::string, int> menusOpened;  ///< menu_shown by menu
   std::vector<std::string> problems;       ///< what failed a check; empty when the run is clean
+  /// Star doors found closed ("Level_3_1: 57/70"): not a fault, the player lacked stars; the bot
+  /// then does what such a player can, restarts until the skip video is offered.
+  std::vector<std::string> closedDoors;
   std::vector<UnloadCheck> unloads;
   LiveCount baseline;
   bool haveBaseline = false;

@@ -137,15 +137,20 @@ def spike_ball(name, x, y):
     return obj("SpikeBall", name, x, y)
 
 
-def blob_weight(blob_obj, distance=None, spring=None):
-    """Sets the Weight of a blob: how far below its rope's end it hangs, and a springy tie."""
-    w = {"type": "Weight"}
-    if distance is not None:
-        w["distanceFromChainEnd"] = distance
-    if spring is not None:
-        w["useSpring"] = spring
-    blob_obj.setdefault("components", []).append(w)
-    return blob_obj
+def hanging_ball(name, x, y):
+    """A spike ball on a loose weight nail (its hinge off), to hang from a rope as its weight."""
+    o = weight_nail(name, x, y, hidden=True)
+    o["components"].append({"type": "HingeJoint2D", "enabled": False})
+    o["children"] = [spike_ball(name + "Ball", 0, 0)]
+    return o
+
+
+def patrol_ball(name, x, y, points, speed, delay):
+    """A spike ball carried round way points (a kinematic body with MoveObjectByPoints)."""
+    return {"name": name, "position": [x, y],
+            "components": [{"type": "Rigidbody2D", "bodyType": "Kinematic"},
+                           {"type": "MoveObjectByPoints", "points": points, "speed": speed, "delayInPoint": delay}],
+            "children": [spike_ball(name + "Ball", 0, 0)]}
 
 
 # --- helpers added for world 3 ---
