@@ -501,6 +501,7 @@ struct LevelFigures {
   std::string narrowestText;
   double earliest = -1;        // the earliest decision of any plan
   double aloneDecides = -1;    // when the level left alone is decided (negative: never)
+  std::vector<std::string> aloneFlowers;  // flowers the level left alone collects
   bool complete = false, verified = false, allRates = false, super = false, levelSuper = false;
   bool replayHolds = false;  // the committed win replay wins with everything at 30, 60 and 144 fps
   int flowers = 0;
@@ -541,6 +542,7 @@ nlohmann::json SweepLevel(const std::string& level, int jobs) {
   }
   row["earliest"] = f.earliestDecision;
   row["aloneDecides"] = e.decidesAt;
+  row["collectsAlone"] = e.collectsAlone;
   row["complete"] = s.complete;
   row["verified"] = s.verified;
   bool all = !s.frameRates.empty();
@@ -594,6 +596,11 @@ LevelFigures FromRow(const std::string& level, const std::string& text) {
   g.narrowestText = row.value("narrowestText", std::string("none"));
   g.earliest = row.value("earliest", -1.0);
   g.aloneDecides = row.value("aloneDecides", -1.0);
+  if (row.contains("collectsAlone") && row["collectsAlone"].is_array()) {
+    for (const auto& n : row["collectsAlone"]) {
+      if (n.is_string()) g.aloneFlowers.push_back(n.get<std::string>());
+    }
+  }
   g.complete = row.value("complete", false);
   g.verified = row.value("verified", false);
   g.allRates = row.value("allRates", false);
@@ -615,6 +622,7 @@ std::vector<std::string> Misses(const LevelFigures& g) {
   if (g.narrowestThree < 0.15 - 1e-9) m.push_back("a three-flower window under 0.15 s");
   if (g.earliest >= 0.0 && g.earliest < 0.7 - 1e-9) m.push_back("an outcome before 0.7 s");
   if (g.aloneDecides >= 0.0 && g.aloneDecides < 10.0) m.push_back("decided within 10 s without input");
+  for (const auto& name : g.aloneFlowers) m.push_back(name + " collected without input");
   if (g.truncated) m.push_back("the sweep stopped at its budget");
   return m;
 }

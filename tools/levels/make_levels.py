@@ -221,13 +221,14 @@ def world1():
     ], dict(hint=(-0.8, 2.8)))
 
     # 3 (timing a swing): the Boy swings on one rope; let go while he rises to the right and he
-    # flies through the flowers onto the sloping ledge, which rolls him to the Girl.
+    # flies through the flowers onto the sloping ledge, which rolls him to the Girl. Every flower
+    # lies on the flight, clear of the swing, so none comes without the cut.
     L["Level_1_3"] = ([
         hook("Hook1", -0.9, 3.6),
         rope("Rope", "Hook1", "BlobBoy", -0.9, 3.6),
         boy(0.5, 1.7),
-        flower("Flower1", -0.85, 0.8),
-        flower("Flower2", 0.7, 0.45),
+        flower("Flower1", 0.7, 0.5),
+        flower("Flower2", 1.15, -0.3),
         flower("Flower3", 1.55, -1.1),
         platform("Ledge", 1.75, -3.3, width=1.9, rotation=-12),
         wall("Stop", 2.6, -2.8, height=1.4),
