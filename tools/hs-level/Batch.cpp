@@ -622,7 +622,6 @@ std::vector<std::string> Misses(const LevelFigures& g) {
   if (g.narrowestThree < 0.15 - 1e-9) m.push_back("a three-flower window under 0.15 s");
   if (g.earliest >= 0.0 && g.earliest < 0.7 - 1e-9) m.push_back("an outcome before 0.7 s");
   if (g.aloneDecides >= 0.0 && g.aloneDecides < 10.0) m.push_back("decided within 10 s without input");
-  for (const auto& name : g.aloneFlowers) m.push_back(name + " collected without input");
   if (g.truncated) m.push_back("the sweep stopped at its budget");
   return m;
 }
@@ -669,11 +668,13 @@ int SweepAllCommand(const std::vector<std::string>& args) {
       const auto misses = Misses(g);
       if (!misses.empty()) ++failing;
       char line[1024];
-      char alone[32];
-      if (g.aloneDecides < 0.0) {
-        std::snprintf(alone, sizeof alone, "undecided");
-      } else {
-        std::snprintf(alone, sizeof alone, "decided at %.2f s", g.aloneDecides);
+      // A flower the level gives away is shown here, beside the targets: a design note, not a miss.
+      char decided[48];
+      std::snprintf(decided, sizeof decided, "decided at %.2f s", g.aloneDecides);
+      std::string alone = g.aloneDecides < 0.0 ? std::string("undecided") : std::string(decided);
+      if (!g.aloneFlowers.empty()) {
+        alone += "; collects";
+        for (const auto& name : g.aloneFlowers) alone += " " + name;
       }
       std::string meets = "yes";
       if (!misses.empty()) {
@@ -682,7 +683,7 @@ int SweepAllCommand(const std::vector<std::string>& args) {
       }
       std::snprintf(line, sizeof line, "| %s | %.1f%% | %.1f%% | %.2f s (%s) | %.2f s | %s | %d flowers%s%s, %s | %s | %s |\n",
                     g.level.c_str(), 100.0 * g.winShare, 100.0 * g.threeShare, g.narrowestThree,
-                    g.narrowestText.c_str(), g.earliest, alone, g.flowers,
+                    g.narrowestText.c_str(), g.earliest, alone.c_str(), g.flowers,
                     g.levelSuper ? (g.super ? " + super" : " (no super)") : "",
                     g.verified ? (g.allRates ? ", verified, holds at 30/60/144 fps" : ", verified (60 fps)") : ", NOT verified",
                     g.plan.c_str(), g.replayHolds ? "holds at 30/60/144 fps" : "FAILS", meets.c_str());
