@@ -210,7 +210,10 @@ def world5():
     ], {})
 
     # 11 (the Girl on a pendulum): the Girl swings on her rope under the Boy; drop him as she
-    # comes to the end of her swing below him.
+    # comes to the end of her swing below him. She starts at the far end, so a cut of her rope at
+    # once falls long enough; the small spike pad left of her swing pops a Boy who missed her
+    # before a cut Girl can fly into him by luck, and lies clear of where she falls when cut
+    # just before he reaches her.
     L["Level_5_11"] = ([
         hook("HookBoy", -1.3, 4.4),
         rope("RopeBoy", "HookBoy", "BlobBoy", -1.3, 4.4),
@@ -220,7 +223,8 @@ def world5():
         flower("Flower3", -1.3, 0.2),
         hook("HookGirl", 0.7, 0.5),
         rope("RopeGirl", "HookGirl", "BlobGirl", 0.7, 0.5),
-        girl(-1.3, -1.0),
+        girl(2.7, -1.0),
+        spikes("SpikesPad", -1.95, -2.35, width=0.6),
         spikes("SpikesFloor", 0, -4.75, width=5.4),
     ], {})
 
