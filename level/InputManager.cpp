@@ -1,8 +1,6 @@
 #include "level/InputManager.h"
 
 #include "audio/SoundManager.h"
-#include "core/MenuManager.h"
-#include "core/Shutter.h"
 #include "level/Chain.h"
 #include "level/RopeCreator.h"
 #include "level/Universe.h"
@@ -64,17 +62,6 @@ bool Meets(Vec2 a, Vec2 b, Vec2 p, Vec2 q, float reach, float& t, float& s) {
   consider(NearestOn(a, b, p), 0.0f);
   consider(NearestOn(a, b, q), 1.0f);
   return best <= reach;
-}
-
-// The curtain is coming down or is down: the level behind it is going (or its successor is not yet
-// shown, though its time already runs), and nothing the pointer does now, the click that brought
-// the curtain or a press held behind it, is a swipe.
-bool CurtainFalling() {
-  MenuManager* menus = MenuManager::instance.get();
-  Shutter* shutter = menus ? menus->shutter.get() : nullptr;
-  if (!shutter) return false;
-  const Shutter::State state = shutter->state();
-  return state == Shutter::State::Closing || state == Shutter::State::Closed;
 }
 
 }  // namespace
@@ -237,12 +224,6 @@ void InputManager::FixedUpdate() {
     strokes_.clear();
     return;
   }
-  if (CurtainFalling()) {
-    Record();
-    ForgetPaths();
-    ShowMarker(false);
-    return;
-  }
   // A slow frame runs several steps on one input snapshot: the first tests what was drawn, and
   // only it decides the marker (the later ones see no movement, which is not a finger at rest).
   const bool freshInput = Record();
@@ -256,7 +237,7 @@ void InputManager::FixedUpdate() {
 void InputManager::Update() {
   Record();
   // Game time stands still: nothing drawn now may cut once it runs again.
-  if (Time::deltaTime() <= 0.0f || Time::timeScale() <= 0.0f || CurtainFalling()) ForgetPaths();
+  if (Time::deltaTime() <= 0.0f || Time::timeScale() <= 0.0f) ForgetPaths();
   if (!markerShown_) return;
   // The marker follows the finger between steps and goes the moment the finger lifts (a lift
   // seen by no step would leave it on screen).

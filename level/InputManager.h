@@ -2,8 +2,7 @@
 // recorded in world space; every physics step the path drawn since the previous step is tested
 // against what the ropes draw, and the links it crosses are cut. Testing the whole path, not
 // only the last frame's movement, is what lets a fast swipe cut at any frame rate; a path drawn
-// while game time is frozen (pause, a video, a dialog, focus loss) or while the curtain is coming
-// down or is down (a level changing) is dropped. The first hit of an
+// while game time is frozen (pause, a video, a dialog, focus loss) is dropped. The first hit of an
 // attempt starts the timed flowers and hides the hint. The first child of this object is the
 // marker that follows the finger.
 #pragma once

@@ -275,10 +275,11 @@ TEST_P(PauseRestartDragTest, ClickingRestartInTheMiddleOfADragCutsNothingThenOrB
   Up(button);
   ASSERT_NE(game.shutter().state(), Shutter::State::Open) << "the click restarts";
 
+  Universe* old = game.level();
   Down(Input::WorldToScreen({-0.6f, 3.17f}));
-  for (int i = 0; i < 240 && game.shutter().state() != Shutter::State::Opening; ++i)
+  for (int i = 0; i < 240 && game.level() == old; ++i)
     Move(Input::WorldToScreen({(i % 2) ? -0.6f : 0.6f, 3.17f}));
-  EXPECT_EQ(Count("cut"), 0) << "behind the curtain";
+  EXPECT_EQ(Count("cut"), 0) << "in the level on its way out";
   Up(Input::WorldToScreen({0.6f, 3.17f}));
   game.SettleTransition();
   EXPECT_EQ(Trail({"interstitial"}), (Names{"interstitial:Restart"}));
