@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace hs::test {
 namespace {
@@ -95,6 +98,35 @@ TEST_F(LevelTool, CopiesFromRestGiveWhatPlayingGives) {
     EXPECT_NEAR(r.winAt, c->winAt, kFrame + 1e-6) << c->plan.back().at;
   }
 }
+
+// A flower the Boy touches while nobody cuts anything is given away: the run of the level left
+// alone names it. ToolFreeFlower is ToolSound with its first flower moved up against the hanging
+// Boy; in ToolSound every flower waits for the cut.
+struct AloneCase {
+  std::string level;
+  std::vector<std::string> collected;
+};
+
+void PrintTo(const AloneCase& c, std::ostream* os) { *os << c.level; }
+
+class LevelToolAlone : public ::testing::TestWithParam<AloneCase> {
+ protected:
+  void SetUp() override { SetLogToStderr(false); }
+  void TearDown() override { SetLogToStderr(true); }
+};
+
+TEST_P(LevelToolAlone, FlowersCollectedWithoutInputAreNamed) {
+  const LevelSim sim(ToolFixtureData());
+  SearchOptions o;
+  o.horizon = 0.5;
+  const Exploration e = Explore(sim, GetParam().level, o);
+  ASSERT_TRUE(e.facts.loaded) << e.facts.error;
+  EXPECT_EQ(e.collectsAlone, GetParam().collected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelToolAlone,
+                         ::testing::Values(AloneCase{"ToolSound", {}}, AloneCase{"ToolFreeFlower", {"Flower1"}}),
+                         [](const ::testing::TestParamInfo<AloneCase>& i) { return i.param.level; });
 
 // Later cuts branch off the run of the earlier ones (in processes of their own, two at a time
 // here); each branched plan must give what playing it from the start gives.

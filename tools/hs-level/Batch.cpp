@@ -501,6 +501,7 @@ struct LevelFigures {
   std::string narrowestText;
   double earliest = -1;        // the earliest decision of any plan
   double aloneDecides = -1;    // when the level left alone is decided (negative: never)
+  std::vector<std::string> aloneFlowers;  // flowers the level left alone collects
   bool complete = false, verified = false, allRates = false, super = false, levelSuper = false;
   bool replayHolds = false;  // the committed win replay wins with everything at 30, 60 and 144 fps
   int flowers = 0;
@@ -541,6 +542,7 @@ nlohmann::json SweepLevel(const std::string& level, int jobs) {
   }
   row["earliest"] = f.earliestDecision;
   row["aloneDecides"] = e.decidesAt;
+  row["collectsAlone"] = e.collectsAlone;
   row["complete"] = s.complete;
   row["verified"] = s.verified;
   bool all = !s.frameRates.empty();
@@ -594,6 +596,11 @@ LevelFigures FromRow(const std::string& level, const std::string& text) {
   g.narrowestText = row.value("narrowestText", std::string("none"));
   g.earliest = row.value("earliest", -1.0);
   g.aloneDecides = row.value("aloneDecides", -1.0);
+  if (row.contains("collectsAlone") && row["collectsAlone"].is_array()) {
+    for (const auto& n : row["collectsAlone"]) {
+      if (n.is_string()) g.aloneFlowers.push_back(n.get<std::string>());
+    }
+  }
   g.complete = row.value("complete", false);
   g.verified = row.value("verified", false);
   g.allRates = row.value("allRates", false);
@@ -661,11 +668,13 @@ int SweepAllCommand(const std::vector<std::string>& args) {
       const auto misses = Misses(g);
       if (!misses.empty()) ++failing;
       char line[1024];
-      char alone[32];
-      if (g.aloneDecides < 0.0) {
-        std::snprintf(alone, sizeof alone, "undecided");
-      } else {
-        std::snprintf(alone, sizeof alone, "decided at %.2f s", g.aloneDecides);
+      // A flower the level gives away is shown here, beside the targets: a design note, not a miss.
+      char decided[48];
+      std::snprintf(decided, sizeof decided, "decided at %.2f s", g.aloneDecides);
+      std::string alone = g.aloneDecides < 0.0 ? std::string("undecided") : std::string(decided);
+      if (!g.aloneFlowers.empty()) {
+        alone += "; collects";
+        for (const auto& name : g.aloneFlowers) alone += " " + name;
       }
       std::string meets = "yes";
       if (!misses.empty()) {
@@ -674,7 +683,7 @@ int SweepAllCommand(const std::vector<std::string>& args) {
       }
       std::snprintf(line, sizeof line, "| %s | %.1f%% | %.1f%% | %.2f s (%s) | %.2f s | %s | %d flowers%s%s, %s | %s | %s |\n",
                     g.level.c_str(), 100.0 * g.winShare, 100.0 * g.threeShare, g.narrowestThree,
-                    g.narrowestText.c_str(), g.earliest, alone, g.flowers,
+                    g.narrowestText.c_str(), g.earliest, alone.c_str(), g.flowers,
                     g.levelSuper ? (g.super ? " + super" : " (no super)") : "",
                     g.verified ? (g.allRates ? ", verified, holds at 30/60/144 fps" : ", verified (60 fps)") : ", NOT verified",
                     g.plan.c_str(), g.replayHolds ? "holds at 30/60/144 fps" : "FAILS", meets.c_str());

@@ -296,6 +296,8 @@ struct Observer {
       }
       if (kind == "cut") {
         r.cuts.push_back({e.value("rope", std::string()), t, e.value("link", 0)});
+      } else if (kind == "collect") {
+        r.collected.push_back(e.value("flower", std::string()));
       } else if (kind == "win" && !r.win && !r.lose) {
         r.win = true;
         r.winAt = t;

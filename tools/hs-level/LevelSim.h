@@ -47,6 +47,7 @@ struct SimResult {
   std::string loseReason;  ///< the `lose` event's `reason`, or the popped blob ("pop BlobBoy")
   int flowers = 0;         ///< ordinary flowers collected (counted one second after the win, as the win menu does)
   bool superFlower = false;
+  std::vector<std::string> collected;  ///< the flowers collected, by object name, in order
   std::vector<CutRecord> cuts;
   std::vector<PlanFault> faults;  ///< empty when every planned swipe cut exactly its rope
   nlohmann::json replay;          ///< the swipes fed, as a replay document

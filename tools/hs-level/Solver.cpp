@@ -457,6 +457,7 @@ Exploration Explore(const LevelSim& sim, const std::string& level, const SearchO
   const SimResult still = sim.Run(level, {}, alone);
   s.out.restFrom = still.restFrom;
   s.out.decidesAt = still.win || still.lose ? still.decidedAt : -1.0;
+  s.out.collectsAlone = still.collected;
   double horizon = options.horizon > 0.0 ? options.horizon : options.maxHorizon;
   if (options.horizon <= 0.0 && s.out.decidesAt >= 0.0) horizon = std::min(horizon, s.out.decidesAt);
   s.horizonTicks = static_cast<int>(std::floor(horizon / options.fine + kEpsilon)) / s.stepTicks * s.stepTicks;

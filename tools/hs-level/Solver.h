@@ -55,6 +55,9 @@ struct Exploration {
   double horizon = 0.0;        ///< latest cut time searched
   double restFrom = -1.0;      ///< when the level left alone comes to rest (negative: never)
   double decidesAt = -1.0;     ///< when the level left alone is won or lost (negative: never)
+  /// Flowers the level left alone collects by itself: each is a fault (a flower the player gets
+  /// without a cut).
+  std::vector<std::string> collectsAlone;
   std::vector<PlanOutcome> plans;
   int simulations = 0;
   bool truncated = false;      ///< the budget or the plan limit stopped the search

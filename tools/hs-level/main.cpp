@@ -254,6 +254,7 @@ int Sweep(const std::vector<std::string>& args) {
                                 {"restFrom", e.restFrom},
                                 {"earliestOutcome", f.earliestDecision},
                                 {"decidesAlone", e.decidesAt},
+                                {"collectsAlone", e.collectsAlone},
                                 {"simulations", e.simulations},
                                 {"truncated", e.truncated},
                                 {"seconds", seconds}}
@@ -270,6 +271,7 @@ int Sweep(const std::vector<std::string>& args) {
     std::printf("  narrowest 3-flower window %s\n", WindowText(f.narrowestThreeFlower).c_str());
     std::printf("  widest 3-flower window %s\n", WindowText(f.widestThreeFlower).c_str());
     if (f.inexact > 0) std::printf("  %zu plans had a swipe that did not cut exactly its rope\n", f.inexact);
+    for (const auto& name : e.collectsAlone) std::printf("  fault: %s is collected without any input\n", name.c_str());
   }
   return 0;
 }

@@ -179,6 +179,17 @@ def carry(carrier, *children):
     return carrier
 
 
+# --- helpers added for world 4 ---
+
+
+def flying_spike_ball(name, x, y, points, speed, delay):
+    """A spike ball that flies to and fro along its way points (a kinematic body moved as a
+    moving platform is; `points` name way-point objects)."""
+    return obj("SpikeBall", name, x, y, components=[
+        {"type": "Rigidbody2D", "bodyType": "Kinematic"},
+        {"type": "MoveObjectByPoints", "points": points, "speed": speed, "delayInPoint": delay}])
+
+
 def world1():
     """World 1: the tutorial (one new idea a level, 1 to 7), then combinations (8 to 18)."""
     L = {}
@@ -210,13 +221,14 @@ def world1():
     ], dict(hint=(-0.8, 2.8)))
 
     # 3 (timing a swing): the Boy swings on one rope; let go while he rises to the right and he
-    # flies through the flowers onto the sloping ledge, which rolls him to the Girl.
+    # flies through the flowers onto the sloping ledge, which rolls him to the Girl. Every flower
+    # lies on the flight, clear of the swing, so none comes without the cut.
     L["Level_1_3"] = ([
         hook("Hook1", -0.9, 3.6),
         rope("Rope", "Hook1", "BlobBoy", -0.9, 3.6),
         boy(0.5, 1.7),
-        flower("Flower1", -0.85, 0.8),
-        flower("Flower2", 0.7, 0.45),
+        flower("Flower1", 0.7, 0.5),
+        flower("Flower2", 1.15, -0.3),
         flower("Flower3", 1.55, -1.1),
         platform("Ledge", 1.75, -3.3, width=1.9, rotation=-12),
         wall("Stop", 2.6, -2.8, height=1.4),
