@@ -12,6 +12,7 @@
 #include "core/Progress.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
 #include "tests/menus/LevelMenusFixture.h"
 
 namespace hs::test {
@@ -206,6 +207,88 @@ TEST_F(InLevelMenuTest, PausingRightAfterTheBlobsMetHoldsTheWinMenuUntilResume) 
   EXPECT_FALSE(game.menus().gameMenu->onScene);
   EXPECT_EQ(Count("win_menu"), 1);
 }
+
+// A drag under way when Esc pauses, the pointer then carried across the rope to the pause menu's
+// Restart and clicking it, and a press swept to and fro behind the falling curtain: none of that is
+// a swipe, by mouse or by finger.
+struct RestartDragCase {
+  const char* name;
+  bool touch;
+};
+void PrintTo(const RestartDragCase& c, std::ostream* os) { *os << c.name; }
+
+class PauseRestartDragTest : public InLevelMenuTest, public ::testing::WithParamInterface<RestartDragCase> {
+ protected:
+  void SetUp() override {
+    touchBefore_ = Input::touchSupported();
+    Input::SetTouchSupported(GetParam().touch);
+    InLevelMenuTest::SetUp();
+  }
+  void TearDown() override { Input::SetTouchSupported(touchBefore_); }
+  void Down(Vec2 screen) {
+    if (GetParam().touch) {
+      Input::FeedTouchDown(1, screen);
+    } else {
+      Input::FeedMouseMove(screen);
+      Input::FeedMouseButton(0, true);
+    }
+    game.engine().Tick();
+  }
+  void Move(Vec2 screen) {
+    if (GetParam().touch) {
+      Input::FeedTouchMove(1, screen);
+    } else {
+      Input::FeedMouseMove(screen);
+    }
+    game.engine().Tick();
+  }
+  void Up(Vec2 screen) {
+    if (GetParam().touch) {
+      Input::FeedTouchUp(1, screen);
+    } else {
+      Input::FeedMouseMove(screen);
+      Input::FeedMouseButton(0, false);
+    }
+    game.engine().Tick();
+  }
+
+ private:
+  bool touchBefore_ = false;
+};
+
+TEST_P(PauseRestartDragTest, ClickingRestartInTheMiddleOfADragCutsNothingThenOrBehindTheCurtain) {
+  game.Enter(1, 1);
+  capture.recorder().Clear();
+  Down(Input::WorldToScreen({-0.35f, 3.17f}));
+  Move(Input::WorldToScreen({-0.3f, 3.17f}));
+  game.Press("Escape");
+  ASSERT_TRUE(game.menus().pauseMenu->onScene);
+  game.engine().RunFrames(30);  // the panel's entrance
+  GameObject* restart = game.engine().Find("Canvas/PauseMenu/Restart");
+  ASSERT_NE(restart, nullptr);
+  Vec2 button;
+  ASSERT_TRUE(game.engine().GetSystem<UiSystem>()->ScreenCenterOf(*restart, button));
+  for (int i = 1; i <= 6; ++i) Move(Input::WorldToScreen({-0.3f + 0.12f * i, 3.17f}));  // across the rope
+  Move(button);
+  Up(button);
+  Down(button);
+  Up(button);
+  ASSERT_NE(game.shutter().state(), Shutter::State::Open) << "the click restarts";
+
+  Universe* old = game.level();
+  Down(Input::WorldToScreen({-0.6f, 3.17f}));
+  for (int i = 0; i < 240 && game.level() == old; ++i)
+    Move(Input::WorldToScreen({(i % 2) ? -0.6f : 0.6f, 3.17f}));
+  EXPECT_EQ(Count("cut"), 0) << "in the level on its way out";
+  Up(Input::WorldToScreen({0.6f, 3.17f}));
+  game.SettleTransition();
+  EXPECT_EQ(Trail({"interstitial"}), (Names{"interstitial:Restart"}));
+  EXPECT_EQ(game.gm().countOfRestarts, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pointers, PauseRestartDragTest,
+                         ::testing::Values(RestartDragCase{"Mouse", false}, RestartDragCase{"Finger", true}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 struct PauseExitCase {
   const char* button;

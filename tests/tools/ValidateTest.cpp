@@ -2,6 +2,7 @@
 // fault; the shipped levels pass.
 #include "tests/tools/ToolFixtures.h"
 #include "platform/engine/DataPaths.h"
+#include "tools/hs-level/LevelSim.h"
 #include "tools/hs-level/Validate.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,10 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"ToolUnblocker", "Opener: an Unblocker (a development helper that opens every level) in a shipped level"},
         FaultCase{"ToolHingeNoBody",
                   "HookNail: HingeJoint2D is connected to Flower1, which has no Rigidbody2D (a joint needs a body at both "
-                  "ends)"}),
+                  "ends)"},
+        FaultCase{"ToolDoorUnknown",
+                  "Door: a star door with index 5, which the game manager's doors table has no number of stars for (it "
+                  "holds 0 to 4; the door would open at once)"}),
     [](const ::testing::TestParamInfo<FaultCase>& param) { return param.param.level; });
 
 TEST(LevelToolValidate, TheSoundFixtureAndEveryShippedLevelPass) {
@@ -61,6 +65,18 @@ TEST(LevelToolValidate, TheSoundFixtureAndEveryShippedLevelPass) {
 // A development helper is a fault only where the game ships the level.
 TEST(LevelToolValidate, AnUnblockerOutsideTheShippedLevelsPasses) {
   EXPECT_EQ(ValidateFile(hs::GameDataPaths().data.string(), ToolFixtureFile("ToolUnblocker"), false), std::vector<std::string>{});
+}
+
+// The doors' numbers live in the main scene: a level checked in a data folder without one is not
+// held to them.
+TEST(LevelToolValidate, DoorsAreCheckedOnlyAgainstAMainScene) {
+  const std::string data = hs::GameDataPaths().data.string();
+  const StagedLevel staged(data, ToolFixtureFile("ToolDoorUnknown"));
+  ASSERT_EQ(staged.error(), "");
+  EXPECT_EQ(ValidateLevel(staged.dataDir(), staged.level()), std::vector<std::string>{}) << "no main scene";
+  ValidateOptions options;
+  options.mainScene = data + "/scenes/Main.json";
+  EXPECT_EQ(ValidateLevel(staged.dataDir(), staged.level(), options).size(), 1u) << "the game's main scene";
 }
 
 TEST(LevelToolValidate, AMissingFileIsOneLine) {

@@ -4,6 +4,7 @@
 
 #include "app/GameRegistry.h"
 #include "level/Blob.h"
+#include "level/Door.h"
 #include "level/Flower.h"
 #include "level/InputManager.h"
 #include "level/MoveObjectByPoints.h"
@@ -27,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -54,10 +56,57 @@ void Descendants(GameObject* o, std::vector<GameObject*>& out) {
   }
 }
 
+/// The game manager's `doors` table in a scene's objects (children included); nullptr without one.
+const Json* DoorsTable(const Json& objects) {
+  if (!objects.is_array()) return nullptr;
+  for (const Json& o : objects) {
+    if (!o.is_object()) continue;
+    if (auto comps = o.find("components"); comps != o.end() && comps->is_array()) {
+      for (const Json& c : *comps) {
+        if (!c.is_object() || c.value("type", Json()) != "GameManager") continue;
+        if (auto doors = c.find("doors"); doors != c.end()) return &*doors;
+      }
+    }
+    if (auto children = o.find("children"); children != o.end()) {
+      if (const Json* found = DoorsTable(*children)) return found;
+    }
+  }
+  return nullptr;
+}
+
+/// What the main scene says about the star doors.
+struct DoorTable {
+  bool known = false;      ///< there is a main scene to ask (without one, doors are not checked)
+  std::string fault;       ///< the main scene could not be read, or its table is not a list of numbers
+  size_t count = 0;        ///< doors it holds a number of stars for
+};
+
+DoorTable ReadDoorTable(const std::string& mainScene) {
+  DoorTable t;
+  std::error_code ec;
+  if (!fs::is_regular_file(mainScene, ec)) return t;
+  t.known = true;
+  std::ifstream in(mainScene, std::ios::binary);
+  const Json scene = Json::parse(in, nullptr, false);
+  if (scene.is_discarded() || !scene.is_object()) {
+    t.fault = mainScene + " cannot be read as a scene";
+    return t;
+  }
+  const auto objects = scene.find("objects");
+  const Json* doors = objects == scene.end() ? nullptr : DoorsTable(*objects);
+  if (!doors) return t;  // no table: no door has a number
+  if (!doors->is_array() || !std::all_of(doors->begin(), doors->end(), [](const Json& v) { return v.is_number_integer(); })) {
+    t.fault = "the game manager's doors table in " + mainScene + " is not a list of whole numbers";
+    return t;
+  }
+  t.count = doors->size();
+  return t;
+}
+
 class Checker {
  public:
-  Checker(Engine& engine, std::string file, const ValidateOptions& options)
-      : engine_(engine), file_(std::move(file)), options_(options) {}
+  Checker(Engine& engine, std::string file, const ValidateOptions& options, DoorTable doors)
+      : engine_(engine), file_(std::move(file)), options_(options), doors_(std::move(doors)) {}
 
   std::vector<std::string> faults;
 
@@ -71,6 +120,7 @@ class Checker {
     Portals();
     Platforms();
     Hinges();
+    Doors();
     if (options_.shipped) {
       for (Unblocker* u : engine_.FindObjectsOfType<Unblocker>()) {
         Fault(u->go().Path(), "an Unblocker (a development helper that opens every level) in a shipped level");
@@ -229,9 +279,27 @@ class Checker {
     }
   }
 
+  /// A door whose index has no number of stars in the game manager's table opens at once.
+  void Doors() {
+    if (!doors_.known) return;
+    for (Door* d : engine_.FindObjectsOfType<Door>()) {
+      if (!doors_.fault.empty()) {
+        Fault(d->go().Path(), "a star door, but " + doors_.fault);
+        continue;
+      }
+      if (d->door >= 0 && static_cast<size_t>(d->door) < doors_.count) continue;
+      const std::string held = doors_.count == 0 ? std::string("none")
+                                                 : "0 to " + std::to_string(doors_.count - 1);
+      Fault(d->go().Path(), "a star door with index " + std::to_string(d->door) +
+                                ", which the game manager's doors table has no number of stars for (it holds " + held +
+                                "; the door would open at once)");
+    }
+  }
+
   Engine& engine_;
   std::string file_;
   const ValidateOptions& options_;
+  DoorTable doors_;
   std::map<std::string, std::vector<Vec2>> starts_;
 };
 
@@ -265,7 +333,9 @@ std::vector<std::string> ValidateLevel(const std::string& dataDir, const std::st
     EventRecorder events;
     auto op = engine.scenes().LoadScene(level, LoadSceneMode::Single);
     // Two frames: the load, then every component's first frame (ropes are built there).
-    Checker checker(engine, file, options);
+    const std::string mainScene =
+        options.mainScene.empty() ? (fs::path(dataDir) / "scenes" / "Main.json").string() : options.mainScene;
+    Checker checker(engine, file, options, ReadDoorTable(mainScene));
     engine.RunFrames(1);
     checker.RecordStarts();
     engine.RunFrames(1);
@@ -307,6 +377,8 @@ std::vector<std::string> ValidateFile(const std::string& dataDir, const std::str
   if (staged.shipped() && !std::filesystem::exists(path)) return ValidateLevel(dataDir, staged.level(), options);
   options.file = path;
   options.shownFrom = staged.stagedFile();
+  // The staged copy of the data holds the level alone among the scenes.
+  options.mainScene = (fs::path(dataDir) / "scenes" / "Main.json").string();
   return ValidateLevel(staged.dataDir(), staged.level(), options);
 }
 

@@ -1,8 +1,8 @@
 // Checks of a level file (docs/level-tool.md lists them): it loads, its references resolve, it
 // has one Boy and one Girl, a camera with the level controller and the swipe input, at most three
 // flowers plus one super flower, ropes long enough for links, portals in pairs, positive timers,
-// blobs that start inside the view and off the spikes, hinges on bodies, and (shipped levels)
-// no development helpers.
+// blobs that start inside the view and off the spikes, hinges on bodies, star doors the game
+// manager has a number of stars for, and (shipped levels) no development helpers.
 #pragma once
 
 #include <string>
@@ -17,6 +17,9 @@ struct ValidateOptions {
   std::string file;
   /// The path the engine knows the file by, shown as `file` in the engine's own lines.
   std::string shownFrom;
+  /// The main scene whose game manager holds the star doors' numbers; empty:
+  /// "<dataDir>/scenes/Main.json". Without that file nothing is said about doors.
+  std::string mainScene;
 };
 
 /// One line per fault, "<file>: <object>: <fault>"; empty when the level is sound.
