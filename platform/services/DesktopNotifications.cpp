@@ -88,15 +88,15 @@ class LibnotifyPoster final : public NotificationPoster {
     char* name = nullptr;
     char* vendor = nullptr;
     char* version = nullptr;
-    char* spec = nullptr;
-    if (!notify_get_server_info(&name, &vendor, &version, &spec)) {
+    char* protocolVersion = nullptr;
+    if (!notify_get_server_info(&name, &vendor, &version, &protocolVersion)) {
       why = "no notification service on the session bus";
       return false;
     }
     g_free(name);
     g_free(vendor);
     g_free(version);
-    g_free(spec);
+    g_free(protocolVersion);
     NotifyNotification* shown = notify_notification_new(n.title.c_str(), n.text.c_str(), "heartstrings");
     GError* error = nullptr;
     const bool ok = notify_notification_show(shown, &error);
