@@ -1,4 +1,5 @@
 #include "tests/menus/DialogGame.h"
+#include "tests/menus/GameInput.h"
 
 #include "app/GameRegistry.h"
 #include "level/Universe.h"
@@ -50,30 +51,19 @@ void DialogGame::EnterLevel() {
 }
 
 void DialogGame::SettleTransition(double maxSeconds) {
-  const int frames = static_cast<int>(maxSeconds * 60.0);
-  bool closed = false;
-  for (int i = 0; i < frames; ++i) {
-    engine_.Tick();
-    if (shutter().state() == Shutter::State::Closed) closed = true;
-    if (closed && shutter().state() == Shutter::State::Open) return;
-  }
+  SettleShutter(engine_, shutter(), maxSeconds);
 }
 
 bool DialogGame::Click(const std::string& path) {
-  auto* ui = engine_.GetSystem<UiSystem>();
-  return ui && ui->ClickObject(path);
+  return ClickPath(engine_, path);
 }
 
 void DialogGame::Press(const std::string& key) {
-  Input::FeedKey(key, true);
-  engine_.Tick();
-  Input::FeedKey(key, false);
-  engine_.Tick();
+  PressKey(engine_, key);
 }
 
 bool DialogGame::Shown(const std::string& path) {
-  GameObject* o = engine_.Find(path);
-  return o && o->activeInHierarchy();
+  return ShownInHierarchy(engine_, path);
 }
 
 int DialogsTest::Count(const std::string& kind, const std::string& field, const std::string& value) {

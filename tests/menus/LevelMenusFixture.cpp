@@ -1,4 +1,5 @@
 #include "tests/menus/LevelMenusFixture.h"
+#include "tests/menus/GameInput.h"
 
 #include "app/GameRegistry.h"
 #include "platform/engine/GameObject.h"
@@ -77,30 +78,19 @@ void MenuGame::Win(int stars, bool superOnScene, bool superCollected) {
 }
 
 bool MenuGame::Click(const std::string& path) {
-  auto* ui = engine_.GetSystem<UiSystem>();
-  return ui && ui->ClickObject(path);
+  return ClickPath(engine_, path);
 }
 
 void MenuGame::Press(const std::string& key) {
-  Input::FeedKey(key, true);
-  engine_.Tick();
-  Input::FeedKey(key, false);
-  engine_.Tick();
+  PressKey(engine_, key);
 }
 
 void MenuGame::SettleTransition(double maxSeconds) {
-  const int frames = static_cast<int>(maxSeconds * 60.0);
-  bool closed = false;
-  for (int i = 0; i < frames; ++i) {
-    engine_.Tick();
-    if (shutter().state() == Shutter::State::Closed) closed = true;
-    if (closed && shutter().state() == Shutter::State::Open) return;
-  }
+  SettleShutter(engine_, shutter(), maxSeconds);
 }
 
 bool MenuGame::Shown(const std::string& path) {
-  GameObject* o = engine_.Find(path);
-  return o && o->activeInHierarchy();
+  return ShownInHierarchy(engine_, path);
 }
 
 std::vector<std::string> LevelMenusTest::Trail(const std::vector<std::string>& kinds) {
