@@ -4,6 +4,7 @@
 #include "editor/LevelDocument.h"
 #include "platform/engine/DataPaths.h"
 #include "tests/TempDir.h"
+#include "tests/editor/EditorTestSupport.h"
 #include "tools/hs-level/LevelSim.h"
 #include "tools/hs-level/Validate.h"
 
@@ -21,14 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using Json = LevelDocument::Json;
 
-std::string ReadText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string GameData() { return GameDataPaths().data.string(); }
 fs::path DoorLevelFile() { return fs::path(GameData()) / "scenes" / "Level_2_1.json"; }
 
 LevelDocument OpenDoorLevel() {

@@ -4,6 +4,7 @@
 #include "editor/LevelDocument.h"
 #include "platform/engine/DataPaths.h"
 #include "tests/TempDir.h"
+#include "tests/editor/EditorTestSupport.h"
 #include "tools/hs-level/LevelSim.h"
 #include "tools/hs-level/Validate.h"
 
@@ -21,14 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using Json = LevelDocument::Json;
 
-std::string ReadText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string GameData() { return GameDataPaths().data.string(); }
 
 /// The level of the level format's own example, built with the editor's edits only: a hook, a
 /// rope to the Boy, three flowers below him, the Girl on a platform.
