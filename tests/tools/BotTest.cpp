@@ -49,7 +49,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveCase{"fewer stars than kept (an earlier better result stays)", Save(1, 2, {1, 0, 0}), 0},
                       SaveCase{"third star not kept", Save(1, 2, {1, 1, 1}), 1},
                       SaveCase{"level never opened, two stars lost", Save(1, 5, {1, 1, 0}), 3},
-                      SaveCase{"the first level is always open", Save(1, 1, {0, 0, 0}), 0}),
+                      SaveCase{"the first level is always open", Save(1, 1, {0, 0, 0}), 0},
+                      SaveCase{"a stage that is not a number", {{"kind", "save"}, {"stage", "x"}, {"level", 2}}, 1},
+                      SaveCase{"a list that is not a list", {{"kind", "save"}, {"stage", 1}, {"level", 2}, {"list", "no"}}, 1}),
     [](const auto& param) { return std::to_string(param.index); });
 
 class KilledStoreTest : public ::testing::Test {

@@ -76,12 +76,17 @@ std::vector<LevelId> ShippedLevels(const std::string& scenesDir, const std::vect
 std::vector<std::string> CheckSaves(const std::vector<nlohmann::json>& saves) {
   std::vector<std::string> problems;
   for (const auto& e : saves) {
-    const int stage = e.value("stage", 0), level = e.value("level", 0);
+    // The event log is a file on disk: a line of the wrong shape is reported, never trusted.
+    const auto whole = [&](const char* key) { return e.is_object() && e.contains(key) && e[key].is_number_integer(); };
+    if (!whole("stage") || !whole("level") || (e.contains("list") && !e["list"].is_array())) {
+      problems.push_back("a save event of the wrong shape: " + e.dump());
+      continue;
+    }
+    const int stage = e["stage"].get<int>(), level = e["level"].get<int>();
     const std::string id = std::to_string(stage) + "_" + std::to_string(level);
     if (Prefs::GetInt("stage_" + std::to_string(stage) + "_openLevel" + std::to_string(level)) != 1 &&
         !(stage == 1 && level == 1)) {
-      problems.push_back("the save of " + id + " at frame " + std::to_string(e.value("frame", 0)) +
-                         " is not in the store: the level is not open");
+      problems.push_back("the save of " + id + " is not in the store: the level is not open");
     }
     const auto list = e.value("list", nlohmann::json::array());
     for (std::size_t k = 0; k < list.size() && k < 3; ++k) {
@@ -89,8 +94,7 @@ std::vector<std::string> CheckSaves(const std::vector<nlohmann::json>& saves) {
       const std::string key = "stage_" + std::to_string(stage) + "_star" + std::to_string(k + 1) + "Level" +
                               std::to_string(level);
       if (Prefs::GetInt(key) != 1)
-        problems.push_back("the save of " + id + " at frame " + std::to_string(e.value("frame", 0)) + " earned star " +
-                           std::to_string(k + 1) + " but " + key + " is not 1");
+        problems.push_back("the save of " + id + " earned star " + std::to_string(k + 1) + " but " + key + " is not 1");
     }
   }
   return problems;
