@@ -19,12 +19,21 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
 
 namespace hs {
 
 class Collider2D;
 class Rigidbody2D;
 struct TypeInfo;
+
+/// The frame calls a component type may have of its own (bits of `FrameCalls`).
+enum FrameCall : unsigned char {
+  kFixedUpdateCall = 1,
+  kUpdateCall = 2,
+  kLateUpdateCall = 4,
+  kEveryFrameCall = kFixedUpdateCall | kUpdateCall | kLateUpdateCall,
+};
 
 /// What a collision callback learns about the contact; "other" is the object on the far side.
 struct Collision2D {
@@ -104,7 +113,36 @@ class Component : public Object {
   bool enabledCallbackState_ = false;  // whether OnEnable ran without a matching OnDisable
   bool destroyPending_ = false;
   bool listedActive_ = false;  // in the engine's lists of active components by type
+  // The frame calls its type has of its own: the engine skips the empty ones of the base. Every
+  // call for a type the registry does not know (always right, only slower).
+  unsigned char frameCalls_ = kEveryFrameCall;
   size_t engineIndex_ = static_cast<size_t>(-1);  // slot in the engine's component list
 };
+
+namespace detail {
+/// True when T (or a base between it and Component) declares its own `name`, or when that
+/// cannot be seen from here (a non-public override): then it is called like any other.
+#define HS_DECLARES_OWN(name)                                                      \
+  template <typename T>                                                            \
+  constexpr bool DeclaresOwn##name() {                                             \
+    if constexpr (requires { &T::name; }) {                                        \
+      return !std::is_same_v<decltype(&T::name), void (Component::*)()>;           \
+    } else {                                                                       \
+      return true;                                                                 \
+    }                                                                              \
+  }
+HS_DECLARES_OWN(FixedUpdate)
+HS_DECLARES_OWN(Update)
+HS_DECLARES_OWN(LateUpdate)
+#undef HS_DECLARES_OWN
+}  // namespace detail
+
+/// The frame calls (FixedUpdate, Update, LateUpdate) that component type T has of its own.
+template <typename T>
+constexpr unsigned char FrameCallsOf() {
+  return static_cast<unsigned char>((detail::DeclaresOwnFixedUpdate<T>() ? kFixedUpdateCall : 0) |
+                                    (detail::DeclaresOwnUpdate<T>() ? kUpdateCall : 0) |
+                                    (detail::DeclaresOwnLateUpdate<T>() ? kLateUpdateCall : 0));
+}
 
 }  // namespace hs

@@ -112,6 +112,7 @@ Engine::~Engine() {
   while (!systems_.empty()) {
     std::unique_ptr<EngineSystem> last = std::move(systems_.back());
     systems_.pop_back();  // out of GetSystem's sight before it is destroyed
+    ++systemsVersion_;
     last.reset();
   }
   scenes_->UnloadEverything();
@@ -131,14 +132,8 @@ void Engine::AdoptSystem(std::unique_ptr<EngineSystem> system) {
   if (!system) return;
   EngineSystem* raw = system.get();
   systems_.push_back(std::move(system));
+  ++systemsVersion_;
   raw->Attached(*this);
-}
-
-std::vector<EngineSystem*> Engine::Systems() const {
-  std::vector<EngineSystem*> out;
-  out.reserve(systems_.size());
-  for (const auto& s : systems_) out.push_back(s.get());
-  return out;
 }
 
 // --- the frame ---------------------------------------------------------------------------------
@@ -165,20 +160,20 @@ void Engine::Tick() {
   PruneRoutines();
 
   // 1. Input.
-  for (auto* s : Systems()) s->PollInput(*this);
+  ForEachSystem([this](EngineSystem& s) { s.PollInput(*this); });
   // 2. Start.
   RunStarts();
   // 3. Fixed steps.
   time_.accumulator += scaled;
   RunFixedSteps();
   // 4. Update.
-  WalkStartedActive([](Component* c) { c->Update(); });
+  WalkStartedActive(ActiveWithFrameCall(kUpdateCall), [](Component* c) { c->Update(); });
   // 5. Routines and delayed calls.
   ResumeRoutines(0);
   RunDelayedCalls();
   // 6. LateUpdate, animators, scene loads.
-  WalkStartedActive([](Component* c) { c->LateUpdate(); });
-  for (auto* s : Systems()) s->LateFrame(*this);
+  WalkStartedActive(ActiveWithFrameCall(kLateUpdateCall), [](Component* c) { c->LateUpdate(); });
+  ForEachSystem([this](EngineSystem& s) { s.LateFrame(*this); });
   scenes_->ProcessFrameEnd();
   // 7. Destruction.
   ProcessDestroyQueue();
@@ -187,7 +182,7 @@ void Engine::Tick() {
   RunCommitHooks();
   // 8. Render.
   const float alpha = static_cast<float>(std::clamp(time_.accumulator / time_.fixedDeltaTime, 0.0, 1.0));
-  for (auto* s : Systems()) s->Render(*this, alpha);
+  ForEachSystem([this, alpha](EngineSystem& s) { s.Render(*this, alpha); });
 }
 
 void Engine::RunFrames(int frames) {
@@ -218,9 +213,9 @@ void Engine::RunFixedSteps() {
   while (time_.accumulator + kTimeEpsilon >= step && guard-- > 0) {
     time_.accumulator -= step;
     time_.inFixedStep = true;
-    WalkStartedActive([](Component* c) { c->FixedUpdate(); });
-    for (auto* s : Systems()) s->PhysicsStep(*this, static_cast<float>(step));
-    for (auto* s : Systems()) s->AfterPhysicsStep(*this);
+    WalkStartedActive(ActiveWithFrameCall(kFixedUpdateCall), [](Component* c) { c->FixedUpdate(); });
+    ForEachSystem([this, step](EngineSystem& s) { s.PhysicsStep(*this, static_cast<float>(step)); });
+    ForEachSystem([this](EngineSystem& s) { s.AfterPhysicsStep(*this); });
     ++fixedStepCount_;
     time_.fixedTime += step;
     ResumeRoutines(1);
@@ -286,13 +281,28 @@ void Engine::EraseFrom(std::vector<Component*>& list, Component* c) {
   if (at != list.end() && *at == c) list.erase(at);
 }
 
+const std::vector<Component*>& Engine::ActiveWithFrameCall(unsigned char call) const {
+  // Pseudo types of their own: the lists keep themselves as components come, go, are enabled
+  // or disabled, like those of a real type.
+  static const size_t fixedSlot = NextTypeSlot(), updateSlot = NextTypeSlot(), lateSlot = NextTypeSlot();
+  switch (call) {
+    case kFixedUpdateCall:
+      return ListOf(fixedSlot, &HasFrameCall<kFixedUpdateCall>, false).members;
+    case kUpdateCall:
+      return ListOf(updateSlot, &HasFrameCall<kUpdateCall>, false).members;
+    default:
+      assert(call == kLateUpdateCall);
+      return ListOf(lateSlot, &HasFrameCall<kLateUpdateCall>, false).members;
+  }
+}
+
 template <typename Fn>
-void Engine::WalkStartedActive(Fn&& fn) {
+void Engine::WalkStartedActive(const std::vector<Component*>& list, Fn&& fn) {
   // As a walk over every component by index would go (components made during the walk wait for
   // the next frame; one enabled during it is called when the walk reaches it), but stepping
-  // only over the active ones. The list is sorted by engine index, so after a call that changed
-  // it the walk finds its place again by the index it got to.
-  const std::vector<Component*>& list = ActiveComponents<Component>();
+  // only over the active ones whose type has the call (the base's calls do nothing). The list
+  // is sorted by engine index, so after a call that changed it the walk finds its place again
+  // by the index it got to.
   const size_t end = components_.size();
   auto byIndex = [](const Component* m, size_t index) { return m->engineIndex_ < index; };
   size_t i = 0;

@@ -118,13 +118,24 @@ class Engine final {
     AdoptSystem(std::unique_ptr<EngineSystem>(std::move(system)));
     return added;
   }
-  /// Finds an added system by type.
+  /// Finds an added system by type. Systems are asked for every frame and change only when one
+  /// is added or goes, so the answer is kept per type until then.
   template <typename T>
   T* GetSystem() const {
-    for (const auto& s : systems_) {
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    const size_t slot = TypeSlot<T>();
+    if (slot >= systemCache_.size()) systemCache_.resize(slot + 1);
+    SystemCacheEntry& entry = systemCache_[slot];
+    if (entry.version != systemsVersion_) {
+      entry.found = nullptr;
+      for (const auto& s : systems_) {
+        if (auto* t = dynamic_cast<T*>(s.get())) {
+          entry.found = t;
+          break;
+        }
+      }
+      entry.version = systemsVersion_;
     }
-    return nullptr;
+    return static_cast<T*>(entry.found);
   }
 
   // --- objects ---
@@ -239,6 +250,10 @@ class Engine final {
   static bool IsA(const Component* c) {
     return dynamic_cast<const T*>(c) != nullptr;
   }
+  template <unsigned char Call>
+  static bool HasFrameCall(const Component* c) {
+    return (c->frameCalls_ & Call) != 0;
+  }
   template <typename T>
   static T* As(Component* c) {
     if constexpr (std::is_base_of_v<Component, T>) {
@@ -258,7 +273,10 @@ class Engine final {
   /// Calls `fn` for every started component that is active and enabled when its turn comes, in
   /// creation order, among those that existed when the walk began.
   template <typename Fn>
-  void WalkStartedActive(Fn&& fn);
+  void WalkStartedActive(const std::vector<Component*>& list, Fn&& fn);
+  /// The active and enabled components whose type has the frame call `call` (a FrameCall) of
+  /// its own, in creation order.
+  const std::vector<Component*>& ActiveWithFrameCall(unsigned char call) const;
   static void InsertInOrder(std::vector<Component*>& list, Component* c);
   static void EraseFrom(std::vector<Component*>& list, Component* c);
 
@@ -273,8 +291,12 @@ class Engine final {
   void ResumeSlot(RoutineSlot* slot);
   void PruneRoutines();
   void AdoptSystem(std::unique_ptr<EngineSystem> system);
-  /// Every system in the order they were added (a copy: a hook may add systems).
-  std::vector<EngineSystem*> Systems() const;
+  /// Calls `fn` for every system in the order they were added, among those there when the walk
+  /// began (a hook may add systems).
+  template <typename Fn>
+  void ForEachSystem(Fn&& fn) {
+    for (size_t i = 0, n = systems_.size(); i < n; ++i) fn(*systems_[i]);
+  }
 
   EngineConfig config_;
   TimeState time_;
@@ -282,6 +304,13 @@ class Engine final {
   RandomGenerator random_;
   std::unique_ptr<SceneManager> scenes_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
+  /// GetSystem's answers by type slot, each valid while `version` is `systemsVersion_`.
+  struct SystemCacheEntry {
+    unsigned long long version = 0;
+    void* found = nullptr;  // a T* for the slot's T
+  };
+  mutable std::vector<SystemCacheEntry> systemCache_;
+  unsigned long long systemsVersion_ = 1;  // changes whenever a system is added or goes
   std::vector<Component*> components_;
   // By type slot: the active and enabled components, and every live one (built on first use).
   mutable std::vector<std::unique_ptr<TypeList>> activeLists_;

@@ -96,6 +96,8 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component, std::type
   Component* c = component.get();
   c->gameObject_ = this;
   if (!c->type_) c->type_ = Registry().Find(type);
+  // The registry's entry is of the component's own type (found by it, or the one that made it).
+  if (c->type_) c->frameCalls_ = c->type_->frameCalls;
   components_.push_back(std::move(component));
   engine_->OnComponentAttached(c);
   if (live_ && activeInHierarchy_) {

@@ -51,7 +51,10 @@ struct Vec2 {
   }
   /// Rotates by `degrees` counter-clockwise.
   Vec2 Rotated(float degrees) const {
-    const float c = std::cos(degrees * kDeg2Rad), s = std::sin(degrees * kDeg2Rad);
+    // Most objects are not turned: sin(±0) is that same zero and cos(±0) is 1, exactly, so the
+    // library's sine and cosine are left out for them with the very same result.
+    const float a = degrees * kDeg2Rad;
+    const float c = degrees == 0.0f ? 1.0f : std::cos(a), s = degrees == 0.0f ? a : std::sin(a);
     return {x * c - y * s, x * s + y * c};
   }
 };

@@ -151,6 +151,8 @@ struct TypeInfo {
   std::string name;
   std::type_index type = typeid(void);
   std::function<std::unique_ptr<Component>()> factory;
+  /// The frame calls the type has of its own (FrameCallsOf).
+  unsigned char frameCalls = kEveryFrameCall;
   std::vector<FieldInfo> fields;  ///< in declaration order, base class fields first
   std::unordered_map<std::string, MethodFn> methods;
 
@@ -346,6 +348,7 @@ class ComponentRegistry {
     info.name = name;
     info.type = typeid(T);
     info.factory = [] { return std::unique_ptr<Component>(new T()); };
+    info.frameCalls = FrameCallsOf<T>();
     if constexpr (Reflectable<T>) {
       TypeBuilder<T> b(info);
       T::Reflect(b);

@@ -14,9 +14,14 @@
 namespace hs {
 
 namespace {
+// Counts every change of the settings, so readers on a hot path may keep what they read.
+unsigned long long generation = 1;
 nlohmann::json& Root() {
   static nlohmann::json root = nlohmann::json::object();
-  static const bool reset = ResetWhenEnginesEnd([] { Root() = nlohmann::json::object(); });
+  static const bool reset = ResetWhenEnginesEnd([] {
+    Root() = nlohmann::json::object();
+    ++generation;
+  });
   (void)reset;
   return root;
 }
@@ -157,6 +162,7 @@ void MergeChecked(const nlohmann::json& patch, const std::string& file) {
   }
   for (const auto& key : refused) checked.erase(key);
   Root().merge_patch(checked);
+  ++generation;
 }
 
 }  // namespace
@@ -164,6 +170,7 @@ void MergeChecked(const nlohmann::json& patch, const std::string& file) {
 bool Settings::Load(const std::string& dataDir, const std::string& overrideFile) {
   namespace fs = std::filesystem;
   Root() = nlohmann::json::object();
+  ++generation;
   std::error_code ec;
   std::vector<fs::path> files;
   for (const auto& entry : fs::directory_iterator(fs::path(dataDir) / "settings", ec)) {
@@ -179,6 +186,7 @@ bool Settings::Load(const std::string& dataDir, const std::string& overrideFile)
     }
     CheckSection(f.stem().string(), j, f.string());
     Root()[f.stem().string()] = std::move(j);
+    ++generation;
   }
   bool ok = true;
   if (!overrideFile.empty()) {
@@ -199,7 +207,12 @@ void Settings::Merge(const nlohmann::json& patch) {
   RefreshLayers();
 }
 
-void Settings::Clear() { Root() = nlohmann::json::object(); }
+void Settings::Clear() {
+  Root() = nlohmann::json::object();
+  ++generation;
+}
+
+unsigned long long Settings::Generation() { return generation; }
 
 const nlohmann::json& Settings::Get(std::string_view path) {
   static const nlohmann::json kNull;

@@ -23,6 +23,9 @@ class Settings final {
   static double GetNumber(std::string_view path, double fallback = 0.0);
   static bool GetBool(std::string_view path, bool fallback = false);
   static void Clear();
+  /// Changes whenever the settings change (a load, a merge, a clear): a value read while it
+  /// stays the same is still the value.
+  static unsigned long long Generation();
 };
 
 /// Layer names, from the "layers" list of the physics settings (index = layer number).

@@ -23,12 +23,23 @@ constexpr double kMaxSeconds = 3600.0;
 // Long advances are cut into steps this short so fast particles still curve under gravity.
 constexpr float kMaxStep = 1.0f / 30.0f;
 
-Vec2 Gravity() {
+Vec2 ReadGravity() {
   const auto& g = Settings::Get("physics/gravity");
   if (g.is_array() && g.size() == 2 && g[0].is_number() && g[1].is_number()) {
     return {g[0].get<float>(), g[1].get<float>()};
   }
   return {0.0f, -9.81f};
+}
+
+// Every system asks every step; the settings seldom change.
+Vec2 Gravity() {
+  static unsigned long long readAt = 0;
+  static Vec2 gravity;
+  if (readAt != Settings::Generation()) {
+    gravity = ReadGravity();
+    readAt = Settings::Generation();
+  }
+  return gravity;
 }
 
 }  // namespace
