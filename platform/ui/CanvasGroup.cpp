@@ -17,8 +17,9 @@ GroupState GroupStateOf(const GameObject& object) {
   GroupState s;
   for (const GameObject* o = &object; o; o = o->parent()) {
     bool stop = false;
-    for (CanvasGroup* g : o->GetComponents<CanvasGroup>()) {
-      if (!g->enabled()) continue;
+    for (const auto& c : o->components()) {  // in place: the layout asks every frame
+      const CanvasGroup* g = GameObject::Cast<CanvasGroup>(c.get());
+      if (!g || !g->enabled()) continue;
       s.alpha *= g->alpha;
       s.interactable = s.interactable && g->interactable;
       s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts;

@@ -100,20 +100,24 @@ void UiSystem::PrepareFrame(int width, int height) {
 
 void UiSystem::Layout() {
   const int w = std::max(1, Screen::width()), h = std::max(1, Screen::height());
-  frames_.clear();
+  // This runs every frame: the frames of the last layout are filled again in place, so their
+  // lists keep their room instead of being made anew.
+  size_t used = 0;
   long long sequence = 0;
   for (Canvas* canvas : engine_.FindObjectsOfType<Canvas>()) {
     if (!canvas->isRootCanvas()) continue;
-    LayOutCanvas(*canvas, w, h, ++sequence);
+    if (used == frames_.size()) frames_.emplace_back();
+    LayOutCanvas(*canvas, w, h, ++sequence, frames_[used++]);
   }
+  frames_.resize(used);
 }
 
-void UiSystem::LayOutCanvas(Canvas& canvas, int w, int h, long long sequence) {
-  CanvasFrame frame;
+void UiSystem::LayOutCanvas(Canvas& canvas, int w, int h, long long sequence, CanvasFrame& frame) {
   frame.canvas = &canvas;
   frame.mode = canvas.effectiveMode();
   frame.camera = canvas.worldCamera;
   frame.sequence = sequence;
+  frame.elements.clear();
   GameObject& root = canvas.go();
   float scale = 1.0f;
   if (frame.mode != RenderMode::WorldSpace) {
@@ -146,24 +150,65 @@ void UiSystem::LayOutCanvas(Canvas& canvas, int w, int h, long long sequence) {
   const GroupState group = GroupStateOf(root);
   // The root's own layout is the canvas rectangle; its children are laid out in it.
   Walk(root, rect, group.alpha, group.blocksRaycasts, frame, true);
-  frames_.push_back(std::move(frame));
+}
+
+UiSystem::UiKind UiSystem::KindOf(Component& c) {
+  const TypeInfo* type = c.type();
+  if (type) {
+    for (const auto& [known, kind] : kinds_) {
+      if (known == type) return kind;
+    }
+  }
+  UiKind kind = UiKind::Other;
+  if (GameObject::Cast<CanvasGroup>(&c)) {
+    kind = UiKind::Group;
+  } else if (GameObject::Cast<RectTransform>(&c)) {
+    kind = UiKind::Rect;
+  } else if (GameObject::Cast<Button>(&c)) {
+    kind = UiKind::Button;
+  } else if (dynamic_cast<Graphic*>(&c)) {
+    kind = UiKind::Graphic;
+  }
+  // A registered type is one exact type; a component made outside the registry is asked anew.
+  if (type) kinds_.emplace_back(type, kind);
+  return kind;
 }
 
 void UiSystem::Walk(GameObject& object, const UiRect& rect, float alpha, bool blocks, CanvasFrame& frame,
                     bool isRoot) {
-  if (!isRoot) {
-    for (CanvasGroup* g : object.GetComponents<CanvasGroup>()) {
-      if (!g->enabled()) continue;
-      if (g->ignoreParentGroups) {
-        alpha = 1.0f;
-        blocks = true;
+  // Every interface object, every frame: the components are looked at in place (no lists made),
+  // each told apart by its type's kind, found once.
+  const auto& components = object.components();
+  RectTransform* rt = nullptr;
+  bool hasGraphic = false, hasButton = false;
+  for (const auto& c : components) {
+    switch (KindOf(*c)) {
+      case UiKind::Group: {
+        const auto* g = static_cast<const CanvasGroup*>(c.get());
+        if (isRoot || !g->enabled()) break;
+        if (g->ignoreParentGroups) {
+          alpha = 1.0f;
+          blocks = true;
+        }
+        alpha *= g->alpha;
+        blocks = blocks && g->blocksRaycasts;
+        break;
       }
-      alpha *= g->alpha;
-      blocks = blocks && g->blocksRaycasts;
+      case UiKind::Rect:
+        if (!rt) rt = static_cast<RectTransform*>(c.get());
+        break;
+      case UiKind::Graphic:
+        hasGraphic = true;
+        break;
+      case UiKind::Button:
+        hasButton = true;
+        break;
+      case UiKind::Other:
+        break;
     }
   }
   UiRect own = rect;
-  if (auto* rt = object.GetComponent<RectTransform>()) {
+  if (rt) {
     if (isRoot) {
       rt->Drive(rect);
     } else {
@@ -173,10 +218,16 @@ void UiSystem::Walk(GameObject& object, const UiRect& rect, float alpha, bool bl
   } else if (!isRoot) {
     own = {};
   }
-  for (Graphic* g : object.GetComponents<Graphic>()) {
-    if (g->enabled()) frame.elements.push_back({g, alpha, blocks && g->raycastTarget});
+  if (hasGraphic) {
+    for (const auto& c : components) {
+      if (KindOf(*c) != UiKind::Graphic) continue;
+      auto* g = static_cast<Graphic*>(c.get());  // the kind says it is one
+      if (g->enabled()) frame.elements.push_back({g, alpha, blocks && g->raycastTarget});
+    }
   }
-  for (Button* b : object.GetComponents<Button>()) b->RefreshLook();
+  if (hasButton) {
+    for (Button* b : object.GetComponents<Button>()) b->RefreshLook();
+  }
   for (const auto& child : object.children()) {
     if (child->activeInHierarchy()) Walk(*child, own, alpha, blocks, frame, false);
   }

@@ -73,8 +73,13 @@ class UiSystem final : public EngineSystem, public RenderLayer {
     Ref<GameObject> down;
     Ref<GameObject> click;
   };
+  /// What a component is to the layout.
+  enum class UiKind : unsigned char { Other, Group, Rect, Graphic, Button };
+  /// The kind of `c`, worked out once per registered type (the layout asks for every component
+  /// of every interface object, every frame).
+  UiKind KindOf(Component& c);
 
-  void LayOutCanvas(Canvas& canvas, int width, int height, long long sequence);
+  void LayOutCanvas(Canvas& canvas, int width, int height, long long sequence, CanvasFrame& frame);
   void Walk(GameObject& object, const UiRect& parentRect, float alpha, bool blocks, CanvasFrame& frame,
             bool isRoot);
   /// Canvas frames in hit order (top-most first).
@@ -84,6 +89,7 @@ class UiSystem final : public EngineSystem, public RenderLayer {
   void ReadInput(Engine& engine);
 
   Engine& engine_;
+  std::vector<std::pair<const TypeInfo*, UiKind>> kinds_;  // by registered type, few
   std::vector<CanvasFrame> frames_;
   std::map<int, Press> presses_;
   int width_ = 0;
