@@ -7,10 +7,7 @@
 namespace hs {
 
 namespace {
-struct Slot {
-  Object* object = nullptr;
-  uint32_t generation = 1;
-};
+using Slot = detail::HandleSlot;
 struct Table {
   std::vector<Slot> slots{Slot{}};  // slot 0 is never used so a zero handle is always null
   std::vector<uint32_t> free;
@@ -30,6 +27,8 @@ Object::Object() {
   } else {
     index = static_cast<uint32_t>(t.slots.size());
     t.slots.push_back(Slot{});
+    detail::handleSlots = t.slots.data();  // the entries may have moved
+    detail::handleSlotCount = static_cast<uint32_t>(t.slots.size());
   }
   t.slots[index].object = this;
   handle_ = Handle{index, t.slots[index].generation};
@@ -42,14 +41,6 @@ Object::~Object() {
   ++s.generation;
   if (s.generation == 0) s.generation = 1;
   t.free.push_back(handle_.index);
-}
-
-Object* Object::Resolve(Handle h) {
-  if (h.generation == 0) return nullptr;
-  const Table& t = T();
-  if (h.index >= t.slots.size()) return nullptr;
-  const Slot& s = t.slots[h.index];
-  return s.generation == h.generation ? s.object : nullptr;
 }
 
 void DereferencedEmptyRef() {

@@ -14,6 +14,21 @@ struct Handle {
   constexpr bool IsNull() const { return generation == 0; }
 };
 
+class Object;
+
+namespace detail {
+/// One entry of the table behind every handle: the object now in the slot and the generation
+/// that a handle must carry to reach it.
+struct HandleSlot {
+  Object* object = nullptr;
+  uint32_t generation = 1;
+};
+/// The table's entries as they are now (Object keeps them up to date), read inline: handles
+/// are resolved hundreds of times a frame.
+inline const HandleSlot* handleSlots = nullptr;
+inline uint32_t handleSlotCount = 0;
+}  // namespace detail
+
 class Object {
  public:
   Object();
@@ -24,7 +39,11 @@ class Object {
   /// The handle that refers to this object for as long as it exists.
   Handle handle() const { return handle_; }
   /// Resolves a handle to its object, or nullptr once the object is destroyed.
-  static Object* Resolve(Handle h);
+  static Object* Resolve(Handle h) {
+    if (h.generation == 0 || h.index >= detail::handleSlotCount) return nullptr;
+    const detail::HandleSlot& s = detail::handleSlots[h.index];
+    return s.generation == h.generation ? s.object : nullptr;
+  }
 
  private:
   Handle handle_;
