@@ -132,11 +132,13 @@ class CurlHttpClient final : public HttpClient {
   }
 
   void Poll() override {
+    // Every frame asks; most frames nothing came back, and a queue made for nothing costs an
+    // allocation.
+    std::unique_lock lock(mutex_);
+    if (done_.empty()) return;
     std::deque<Finished> batch;
-    {
-      std::lock_guard lock(mutex_);
-      batch.swap(done_);
-    }
+    batch.swap(done_);
+    lock.unlock();
     for (auto& f : batch) {
       --pending_;
       if (f.done) f.done(f.response);

@@ -154,6 +154,7 @@ void RewardedClipAds::Update(Engine& engine) {
   if (state_ == State::Showing && !clip_) ClipEnded(false);
   if (state_ == State::Showing && now_ - shownAt_ >= settings_.clipSeconds) ClipEnded(true);
   // Notifications queued before this frame go now; ones they cause wait for the next frame.
+  if (due_.empty()) return;  // most frames (moving an empty queue out still allocates)
   auto due = std::move(due_);
   due_.clear();
   for (auto& fn : due) fn();
