@@ -27,7 +27,7 @@ class Collider2D;
 class Rigidbody2D;
 struct TypeInfo;
 
-/// The frame calls a component type may have of its own (bits of `FrameCalls`).
+/// The frame calls a component type may have of its own (bits of a component's frame calls).
 enum FrameCall : unsigned char {
   kFixedUpdateCall = 1,
   kUpdateCall = 2,
