@@ -84,7 +84,7 @@ def world5():
         boy(-1.6, 1.6),
         flower("Flower1", -1.3, 0.5),
         flower("Flower2", -0.9, -0.6),
-        flower("Flower3", -0.5, -1.7),
+        flower("Flower3", -0.5, -1.6),
         way("WayRight", 1.9, -3.9),
         mover("Carrier", -1.9, -3.9, ["WayRight"], 1.2, 0.6),
         girl(-1.9, -3.3),
