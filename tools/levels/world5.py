@@ -323,7 +323,7 @@ def world5():
         boy(1.3, 1.4),
         flower("Flower1", 0, 0.65),
         flower("Flower2", -1.35, -0.3),
-        *portals(-1.35, -1.3, 2.0, 3.2),
+        *portals(-1.35, -1.3, 2.0, 3.3),
         flower("Flower3", 1.2, 0.2),
         hook("HookGirl", 1.6, -0.6),
         rope("RopeGirl", "HookGirl", "BlobGirl", 1.6, -0.6),
