@@ -10,6 +10,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Systems.h"
 #include "platform/storage/PrefStore.h"
+#include "platform/ui/Fonts.h"
 
 #include <chrono>
 #include <cmath>
@@ -56,6 +57,7 @@ int RunGame(const hs::Options& opt) {
                                                                            : std::filesystem::path(opt.dataDir));
   hs::Prefs::Install(store.get());
 
+  hs::PrepareFonts();  // while the window and its GL context start
   hs::RegisterGameComponents();
   hs::EngineConfig config;
   config.seed = opt.seed;

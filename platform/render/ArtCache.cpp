@@ -57,8 +57,8 @@ Vec2 SvgSize(const std::string& text) {
   return {SvgAttribute(tag, "width"), SvgAttribute(tag, "height")};
 }
 
-// Pictures at least this large are worth splitting over threads (a full-screen background).
-constexpr long long kBandedPixels = 256 * 1024;
+// Pictures at least this large are worth splitting over threads (a background, the title).
+constexpr long long kBandedPixels = 128 * 1024;
 
 SDL_Surface* RasteriseSvg(const std::string& svg, int width, int height) {
   SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
