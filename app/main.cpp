@@ -94,8 +94,11 @@ int RunGame(const hs::Options& opt) {
       engine.Tick();
       ++frame;
       if (logSlowFrames) {
-        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - tickStart).count();
-        if (took > kSlowFrameSeconds) hs::EventLog::Emit("frame_time", {{"ms", std::round(took * 10000.0) / 10.0}});
+        const double took =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - tickStart).count();
+        if (took > kSlowFrameSeconds) {
+          hs::EventLog::Emit("frame_time", {{"ms", std::round(took * 10000.0) / 10.0}});
+        }
       }
       // Minimised or behind another window: game time stands still, so a few frames a second
       // keep the window answering without burning a core.

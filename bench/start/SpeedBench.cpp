@@ -252,13 +252,15 @@ struct Bench {
   // the curtain) until the new screen has been up a while: art and objects made on first sight
   // show here. Frames under 25 ms are not logged, so "under 25 ms" when none was slower.
   void Hitch() const {
-    const fs::path replay = fs::temp_directory_path() / ("hs-speedbench-play-" + std::to_string(getpid()) + ".json");
-    std::ofstream(replay) << R"({"inputs": [{"at": 0.03, "key": "Space"}, {"at": 1.5, "click": "Canvas/MainMenu/Play"}]})";
+    const fs::path replay =
+        fs::temp_directory_path() / ("hs-speedbench-play-" + std::to_string(getpid()) + ".json");
+    std::ofstream(replay)
+        << R"({"inputs": [{"at": 0.03, "key": "Space"}, {"at": 1.5, "click": "Canvas/MainMenu/Play"}]})";
     std::vector<double> longest;
     for (int i = 0; i < runs; ++i) {
       SaveFolder save(game, true);
-      const Run run = Spawn({game, "--events", "-", "--events-timing", "--seconds", "4", "--size", "540x960", "--data-dir",
-                             save.path(), "--replay", replay.string()});
+      const Run run = Spawn({game, "--events", "-", "--events-timing", "--seconds", "4", "--size", "540x960",
+                             "--data-dir", save.path(), "--replay", replay.string()});
       bool clicked = false;
       double worst = 0.0;
       for (const auto& [at, line] : run.lines) {

@@ -61,7 +61,9 @@ std::string DisplayPathIn(const std::string& dir, const std::string& relative) {
 Json ReadJsonIn(const std::string& dir, const std::string& relative) {
   Json out;
   std::string error;
-  if (!ReadJsonFile(dir + "/" + relative, out, &error)) throw LoadError(DisplayPathIn(dir, relative) + ": " + error);
+  if (!ReadJsonFile(dir + "/" + relative, out, &error)) {
+    throw LoadError(DisplayPathIn(dir, relative) + ": " + error);
+  }
   return out;
 }
 
@@ -432,8 +434,8 @@ void SceneLoader::ClearCache() { Cache().expanded.clear(); }
 namespace {
 
 // Reads a scene file and expands its prefab instances through `cache`; touches nothing else.
-std::optional<Json> ReadSceneIn(Engine& engine, const std::string& dataDir, PrefabCache& cache, const std::string& name,
-                                std::string* error) {
+std::optional<Json> ReadSceneIn(Engine& engine, const std::string& dataDir, PrefabCache& cache,
+                                const std::string& name, std::string* error) {
   const std::string rel = "scenes/" + name + ".json";
   try {
     if (!SceneLoader::IsSafeName(name)) throw LoadError("bad scene name \"" + name + "\"");
@@ -518,7 +520,8 @@ void SceneLoader::PrepareScene(Engine& engine, const std::string& name) {
                           }).share();
 }
 
-std::optional<Json> SceneLoader::ReadScene(const Engine& engine, const std::string& name, std::string* error) {
+std::optional<Json> SceneLoader::ReadScene(const Engine& engine, const std::string& name,
+                                           std::string* error) {
   Engine& e = const_cast<Engine&>(engine);
   if (auto prepared = TakePrepared(engine.dataDir(), name); prepared && prepared->data) {
     // The prefabs it expanded are the ones this read would have left in the cache.

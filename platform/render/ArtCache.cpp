@@ -104,7 +104,7 @@ SDL_Surface* RasteriseSvgInBands(const std::string& svg, int width, int height, 
   if (close == std::string::npos || width <= 0 || height <= 0) return nullptr;
   std::string tag = svg.substr(open, close - open);
   const std::regex viewBox(
-      "\\sviewBox\\s*=\\s*[\"']\\s*([-0-9.eE]+)[\\s,]+([-0-9.eE]+)[\\s,]+([0-9.eE]+)[\\s,]+([0-9.eE]+)\\s*[\"']");
+      R"re(\sviewBox\s*=\s*["']\s*([-0-9.eE]+)[\s,]+([-0-9.eE]+)[\s,]+([0-9.eE]+)[\s,]+([0-9.eE]+)\s*["'])re");
   std::smatch m;
   if (!std::regex_search(tag, m, viewBox)) return nullptr;
   const double vx = std::strtod(m[1].str().c_str(), nullptr), vy = std::strtod(m[2].str().c_str(), nullptr);
@@ -124,7 +124,8 @@ SDL_Surface* RasteriseSvgInBands(const std::string& svg, int width, int height, 
   // The tag without its size: each band gets its own, a strip of the view box as tall as the
   // band, placed at the top left so that no rounding centres it.
   for (const char* name : {"width", "height", "viewBox", "preserveAspectRatio"}) {
-    tag = std::regex_replace(tag, std::regex(std::string("\\s") + name + "\\s*=\\s*(\"[^\"]*\"|'[^']*')"), "");
+    tag =
+        std::regex_replace(tag, std::regex(std::string("\\s") + name + "\\s*=\\s*(\"[^\"]*\"|'[^']*')"), "");
   }
   bands = std::clamp(bands, 1, std::max(1, height / 16));
   std::vector<std::future<SDL_Surface*>> parts;
@@ -133,9 +134,9 @@ SDL_Surface* RasteriseSvgInBands(const std::string& svg, int width, int height, 
     const int top = static_cast<int>(static_cast<long long>(height) * k / bands);
     const int bottom = static_cast<int>(static_cast<long long>(height) * (k + 1) / bands);
     tops.push_back(top);
-    const std::string band = svg.substr(0, open) + tag + " width=\"" + std::to_string(width) + "\" height=\"" +
-                             std::to_string(bottom - top) + "\" viewBox=\"" + Number(vx) + " " +
-                             Number(vy + top * perPixel) + " " + Number(width * perPixel) + " " +
+    const std::string band = svg.substr(0, open) + tag + " width=\"" + std::to_string(width) +
+                             "\" height=\"" + std::to_string(bottom - top) + "\" viewBox=\"" + Number(vx) +
+                             " " + Number(vy + top * perPixel) + " " + Number(width * perPixel) + " " +
                              Number((bottom - top) * perPixel) + "\" preserveAspectRatio=\"xMinYMin meet\"" +
                              svg.substr(close);
     const int rows = bottom - top;
@@ -149,10 +150,12 @@ SDL_Surface* RasteriseSvgInBands(const std::string& svg, int width, int height, 
   bool ok = out != nullptr;
   for (size_t k = 0; k < done.size(); ++k) {
     SDL_Surface* b = done[k];
-    ok = ok && b && b->w == width && b->h == tops[k + 1] - tops[k] && b->format->format == SDL_PIXELFORMAT_RGBA32;
+    ok = ok && b && b->w == width && b->h == tops[k + 1] - tops[k] &&
+         b->format->format == SDL_PIXELFORMAT_RGBA32;
     for (int y = 0; ok && y < b->h; ++y) {
       std::memcpy(static_cast<uint8_t*>(out->pixels) + static_cast<size_t>(tops[k] + y) * out->pitch,
-                  static_cast<const uint8_t*>(b->pixels) + static_cast<size_t>(y) * b->pitch, static_cast<size_t>(width) * 4);
+                  static_cast<const uint8_t*>(b->pixels) + static_cast<size_t>(y) * b->pitch,
+                  static_cast<size_t>(width) * 4);
     }
     SDL_FreeSurface(b);
   }

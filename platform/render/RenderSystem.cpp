@@ -100,7 +100,10 @@ RenderSystem::RenderSystem(Engine& engine) : engine_(engine) {
   device_ = std::make_unique<RenderDevice>(backend_->renderer(), engine.dataDir() + "/art");
   // A window's first sight of a big picture is rasterised on a few cores; headless pictures
   // stay on one thread, rasterised exactly as always.
-  if (backend_->window()) device_->art().SetRasterThreads(static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)));
+  if (backend_->window()) {
+    device_->art().SetRasterThreads(
+        static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)));
+  }
   device_->art().SetBudgetBytes(static_cast<size_t>(Settings::GetNumber("display/artCacheMegabytes", 192.0)) *
                                 1024u * 1024u);
   fullscreenKey_ = Settings::GetString("display/fullscreenKey", "F11");

@@ -79,19 +79,22 @@ TEST_P(BandedRaster, PutTogetherItIsThePictureOfOneRasterisation) {
 }
 
 constexpr const char* kFixture = "render/data/art/test/bands.svg";
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, BandedRaster,
-    ::testing::Values(BandCase{"the box's own size", kFixture, 270, 480, 2},
-                      BandCase{"a step up, odd rows", kFixture, 589, 1047, 3},
-                      BandCase{"wider than the art", kFixture, 700, 960, 4},
-                      BandCase{"taller than the art", kFixture, 300, 900, 5},
-                      BandCase{"more bands than cores", kFixture, 1080, 1920, 7},
-                      BandCase{"the splash and menu background", "../data/art/backgrounds/menu.svg", 540, 960, 4},
-                      BandCase{"a level background, offset view box", "../data/art/backgrounds/world1.svg", 1080, 1440, 4},
-                      BandCase{"the curtain", "../data/art/ui/shutter.svg", 589, 1047, 3}));
+INSTANTIATE_TEST_SUITE_P(Sizes, BandedRaster,
+                         ::testing::Values(BandCase{"the box's own size", kFixture, 270, 480, 2},
+                                           BandCase{"a step up, odd rows", kFixture, 589, 1047, 3},
+                                           BandCase{"wider than the art", kFixture, 700, 960, 4},
+                                           BandCase{"taller than the art", kFixture, 300, 900, 5},
+                                           BandCase{"more bands than cores", kFixture, 1080, 1920, 7},
+                                           BandCase{"the splash and menu background",
+                                                    "../data/art/backgrounds/menu.svg", 540, 960, 4},
+                                           BandCase{"a level background, offset view box",
+                                                    "../data/art/backgrounds/world1.svg", 1080, 1440, 4},
+                                           BandCase{"the curtain", "../data/art/ui/shutter.svg", 589, 1047,
+                                                    3}));
 
 TEST(BandedRasterFallback, ArtWithoutAViewBoxIsLeftToOneRasterisation) {
-  const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40"><rect width="40" height="40" fill="red"/></svg>)";
+  const std::string svg =
+      R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40"><rect width="40" height="40" fill="red"/></svg>)";
   EXPECT_EQ(RasteriseSvgInBands(svg, 400, 400, 4), nullptr);
   EXPECT_EQ(RasteriseSvgInBands("no picture at all", 400, 400, 4), nullptr);
 }
