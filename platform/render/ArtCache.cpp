@@ -109,6 +109,9 @@ SDL_Surface* RasteriseSvgInBands(const std::string& svg, int width, int height, 
   if (!std::regex_search(tag, m, viewBox)) return nullptr;
   const double vx = std::strtod(m[1].str().c_str(), nullptr), vy = std::strtod(m[2].str().c_str(), nullptr);
   const double vw = std::strtod(m[3].str().c_str(), nullptr), vh = std::strtod(m[4].str().c_str(), nullptr);
+  // A box in other units than pixels (4in, 100%) is sized by nanosvg's own rules: left whole.
+  const std::regex otherUnits(R"re(\s(width|height)\s*=\s*["']\s*[0-9.+-]*\s*(?!px\s*["'])[^\s"'0-9.+-])re");
+  if (std::regex_search(tag, otherUnits)) return nullptr;
   const float w0 = SvgAttribute(tag, "width"), h0 = SvgAttribute(tag, "height");
   const double boxW = w0 > 0.0f ? w0 : vw, boxH = h0 > 0.0f ? h0 : vh;
   if (vw <= 0.0 || vh <= 0.0 || boxW <= 0.0 || boxH <= 0.0) return nullptr;

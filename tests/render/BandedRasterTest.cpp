@@ -92,11 +92,30 @@ INSTANTIATE_TEST_SUITE_P(Sizes, BandedRaster,
                                            BandCase{"the curtain", "../data/art/ui/shutter.svg", 589, 1047,
                                                     3}));
 
-TEST(BandedRasterFallback, ArtWithoutAViewBoxIsLeftToOneRasterisation) {
-  const std::string svg =
-      R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40"><rect width="40" height="40" fill="red"/></svg>)";
-  EXPECT_EQ(RasteriseSvgInBands(svg, 400, 400, 4), nullptr);
-  EXPECT_EQ(RasteriseSvgInBands("no picture at all", 400, 400, 4), nullptr);
+// What the bands cannot reproduce exactly is left to one rasterisation (the caller's fallback).
+TEST(BandedRasterFallback, ArtTheBandsCannotCutIsLeftWhole) {
+  const char* kRect = R"(<rect width="40" height="40" fill="red"/></svg>)";
+  const std::string cases[] = {
+      std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40">)") + kRect,
+      std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" width="4in" height="4in" viewBox="0 0 40 40">)") +
+          kRect,
+      std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" width="100%" height="100%" viewBox="0 0 40 40">)") +
+          kRect,
+      std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" width="30pt" height="30pt" viewBox="0 0 40 40">)") +
+          kRect,
+      std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" width="4e1" height="2.5em" viewBox="0 0 40 40">)") +
+          kRect,
+      "no picture at all",
+  };
+  for (const std::string& svg : cases) EXPECT_EQ(RasteriseSvgInBands(svg, 400, 400, 4), nullptr) << svg;
+  // Pixels named as such are plain numbers.
+  SDL_Surface* px = RasteriseSvgInBands(
+      std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" width="40px" height="40px" viewBox="0 0 40 40">)") +
+          kRect,
+      400, 400, 4);
+  ASSERT_NE(px, nullptr);
+  EXPECT_EQ(px->w, 400);
+  SDL_FreeSurface(px);
 }
 
 }  // namespace
