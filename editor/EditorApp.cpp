@@ -1363,10 +1363,12 @@ int RunEditor(const EditorOptions& options) {
                                                    GameDoors(gameData));
       EditorSystem& system = engine.AddSystem(std::move(editor));
       // No outside service is reached from the editor.
-      SystemFactories::Add("services", 50, [](Engine&) -> std::unique_ptr<EngineSystem> {
-        return std::make_unique<PlatformServices>();
-      });
-      SystemFactories::CreateAll(engine);
+      {
+        const ScopedSystemFactory services("services", 50, [](Engine&) -> std::unique_ptr<EngineSystem> {
+          return std::make_unique<PlatformServices>();
+        });
+        SystemFactories::CreateAll(engine);
+      }
       system.Start(engine);
       const auto started = std::chrono::steady_clock::now();
       while (!engine.quitRequested()) {

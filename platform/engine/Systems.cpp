@@ -41,4 +41,34 @@ std::vector<std::string> SystemFactories::Names() {
   return out;
 }
 
+SystemFactories::Factory SystemFactories::Find(const std::string& name, int* order) {
+  for (const auto& e : Entries()) {
+    if (e.name == name) {
+      if (order) *order = e.order;
+      return e.factory;
+    }
+  }
+  if (order) *order = 0;
+  return {};
+}
+
+void SystemFactories::Remove(const std::string& name) {
+  auto& entries = Entries();
+  entries.erase(std::remove_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.name == name; }),
+                entries.end());
+}
+
+ScopedSystemFactory::ScopedSystemFactory(std::string name, int order, SystemFactories::Factory factory)
+    : name_(std::move(name)), previous_(SystemFactories::Find(name_, &previousOrder_)) {
+  SystemFactories::Add(name_, order, std::move(factory));
+}
+
+ScopedSystemFactory::~ScopedSystemFactory() {
+  if (previous_) {
+    SystemFactories::Add(name_, previousOrder_, std::move(previous_));
+  } else {
+    SystemFactories::Remove(name_);
+  }
+}
+
 }  // namespace hs

@@ -21,6 +21,26 @@ class SystemFactories final {
   /// Creates every system for `engine` and hands it over (the engine owns and destroys them).
   static void CreateAll(Engine& engine);
   static std::vector<std::string> Names();
+  /// The factory added under `name`, or an empty one (and order 0) when there is none.
+  static Factory Find(const std::string& name, int* order = nullptr);
+  /// Takes the factory under `name` away (no system of that name is made any more).
+  static void Remove(const std::string& name);
+};
+
+/// Puts a stand-in factory under a name while it lives and then the one before back, so a tool
+/// that runs the game's systems with stand-ins (null outside services) leaves the process as it
+/// found it for whatever runs next in it.
+class ScopedSystemFactory final {
+ public:
+  ScopedSystemFactory(std::string name, int order, SystemFactories::Factory factory);
+  ~ScopedSystemFactory();
+  ScopedSystemFactory(const ScopedSystemFactory&) = delete;
+  ScopedSystemFactory& operator=(const ScopedSystemFactory&) = delete;
+
+ private:
+  std::string name_;
+  int previousOrder_ = 0;
+  SystemFactories::Factory previous_;
 };
 
 }  // namespace hs

@@ -6,8 +6,13 @@
 #include "tests/physics/PhysicsTestSupport.h"
 #include "tests/storage/StorageTestSupport.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/DataPaths.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <utility>
 
 namespace hs::test {
 namespace {
@@ -67,31 +72,54 @@ TEST(RopeSceneTest, RopesHoldTheirLengthAtRestAndWhileSwinging) {
 
 // A level may step with fewer solver iterations than the world's (physics/sceneIterations) while
 // it is loaded; the game's own blob on its own links still hangs and swings within the bounds
-// above at the fewest iterations a shipped level uses.
+// above at every pair of iterations a shipped level uses.
+std::set<std::pair<int, int>> ShippedLevelIterations() {
+  std::ifstream in(hs::GameDataPaths().data.string() + "/settings/physics.json");
+  const nlohmann::json physics = nlohmann::json::parse(in);
+  std::set<std::pair<int, int>> pairs;
+  for (const auto& [scene, it] : physics.at("sceneIterations").items()) pairs.emplace(it.at(0).get<int>(), it.at(1).get<int>());
+  return pairs;
+}
+
 TEST(RopeSceneTest, ALevelsOwnIterationsHoldTheGamesBlob) {
-  const nlohmann::json physics = {{"sceneIterations", {{"RopeLevel", {8, 3}}, {"Broken", {0, 3}}}}};
-  for (int links : {6, 20}) {
-    SCOPED_TRACE(Cat(links, " links"));
-    LogCapture log;
-    PhysicsFixture f(PhysicsConfig(), physics);
-    const std::pair<int, int> world{f.world().settings().velocityIterations, f.world().settings().positionIterations};
-    EXPECT_EQ(f.world().StepIterations(), world) << "no level of its own loaded";
-    EXPECT_EQ(f.world().settings().sceneIterations.count("Broken"), 0u) << "a bad entry is dropped";
-    EXPECT_FALSE(log.Lines("PHYSICS: settings: physics/sceneIterations/Broken").empty());
-    f.engine().scenes().SetActiveScene(f.engine().scenes().CreateScene("RopeLevel"));
-    ASSERT_EQ(f.world().StepIterations(), (std::pair<int, int>{8, 3}));
-    GameObject* hook = f.engine().InstantiatePrefab("Hook", {0, 8}, 0, nullptr);
-    GameObject* blob = f.engine().InstantiatePrefab("Blob", {0, 8.0f - static_cast<float>(links / 2) - 0.5f}, 0, nullptr);
-    const Rope rope = BuildRope(f.engine(), hook, blob, links);
-    f.engine().RunSeconds(5.0);
-    EXPECT_NEAR(Vec2::Distance(hook->position(), blob->position()) / rope.length, 1.0f, 0.05f) << "at rest";
-    blob->GetComponent<SoftBody>()->SetVelocity({7, 0});
-    float longest = 0.0f;
-    for (int i = 0; i < 300; ++i) {
-      f.engine().Tick();
-      longest = std::max(longest, Vec2::Distance(hook->position(), blob->position()) / rope.length);
+  const auto shipped = ShippedLevelIterations();
+  ASSERT_FALSE(shipped.empty());
+  for (const auto& [velocity, position] : shipped) {
+    const nlohmann::json physics = {
+        {"sceneIterations", {{"RopeLevel", {velocity, position}}, {"Broken", {0, 3}}}}};
+    for (int links : {6, 20}) {
+      SCOPED_TRACE(Cat(velocity, "/", position, " iterations, ", links, " links"));
+      LogCapture log;
+      PhysicsFixture f(PhysicsConfig(), physics);
+      const std::pair<int, int> world{f.world().settings().velocityIterations,
+                                      f.world().settings().positionIterations};
+      EXPECT_EQ(f.world().StepIterations(), world) << "no level of its own loaded";
+      EXPECT_EQ(f.world().settings().sceneIterations.count("Broken"), 0u) << "a bad entry is dropped";
+      EXPECT_FALSE(log.Lines("PHYSICS: settings: physics/sceneIterations/Broken").empty());
+      f.engine().scenes().SetActiveScene(f.engine().scenes().CreateScene("RopeLevel"));
+      ASSERT_EQ(f.world().StepIterations(), (std::pair<int, int>{velocity, position}));
+      GameObject* hook = f.engine().InstantiatePrefab("Hook", {0, 8}, 0, nullptr);
+      GameObject* blob =
+          f.engine().InstantiatePrefab("Blob", {0, 8.0f - static_cast<float>(links / 2) - 0.5f}, 0, nullptr);
+      const Rope rope = BuildRope(f.engine(), hook, blob, links);
+      f.engine().RunSeconds(5.0);
+      const float resting = Vec2::Distance(hook->position(), blob->position()) / rope.length;
+      EXPECT_NEAR(resting, 1.0f, 0.05f) << "at rest";
+      // The blob keeps its shape at these iterations too: no collapse while it hangs.
+      auto* soft = blob->GetComponent<SoftBody>();
+      EXPECT_NEAR(soft->CurrentArea() / soft->RestArea(), 1.0f, 0.05f);
+      soft->SetVelocity({7, 0});
+      float longest = 0.0f;
+      float smallest = 1.0f;
+      for (int i = 0; i < 300; ++i) {
+        f.engine().Tick();
+        longest = std::max(longest, Vec2::Distance(hook->position(), blob->position()) / rope.length);
+        smallest = std::min(smallest, soft->CurrentArea() / soft->RestArea());
+      }
+      EXPECT_LE(longest, 1.15f) << "while swinging";
+      EXPECT_GT(smallest, 0.7f) << "the swing must not crush the blob";
+      RecordProperty(Cat("stretch_", velocity, "_", position, "_", links), Cat(resting, " / ", longest));
     }
-    EXPECT_LE(longest, 1.15f) << "while swinging";
   }
 }
 

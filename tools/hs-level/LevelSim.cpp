@@ -58,7 +58,7 @@ struct Session {
     if (first) engine.AddSystem(std::move(first));
     // A level run reaches no outside service: null back ends, and no worker thread (the search
     // forks runs, and a fork copies only the thread that made it).
-    SystemFactories::Add("services", 50, [](Engine&) -> std::unique_ptr<EngineSystem> {
+    const ScopedSystemFactory services("services", 50, [](Engine&) -> std::unique_ptr<EngineSystem> {
       return std::make_unique<PlatformServices>();
     });
     SystemFactories::CreateAll(engine);

@@ -42,7 +42,9 @@ int Usage() {
                "       hs-level sweep --all [--doc FILE] [--jobs N]\n"
                "       hs-level sheet WORLD OUT.png\n"
                "       hs-level check-all [--jobs N] [--replays DIR] [LEVELS...]\n"
-               "search options: --horizon SECONDS  --max-cuts N  --budget RUNS  --jobs N (default 4)\n");
+               "search options: --horizon SECONDS  --max-cuts N  --budget RUNS  --jobs N (default 4)\n"
+               "--replay FILE of solve and try WRITES the plan's replay to FILE (replacing it); the\n"
+               "game's own --replay plays one\n");
   return 2;
 }
 

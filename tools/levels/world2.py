@@ -132,16 +132,19 @@ def world2():
     ], dict(wind=2.2))
 
     # 8 (rain): in the rain the Girl shelters under an awning of spikes; let go of the swing
-    # early, while the Boy rises, so his flight dips under the awning's edge.
+    # early, while the Boy rises, so his flight dips under the awning's edge. All three flowers
+    # lie on the way down (none on the swing, which would hand one over without a cut); the
+    # awning's left end stands far enough out of the way that a drop from the top of the swing
+    # has room for a player's timing.
     L["Level_2_8"] = ([
         hook("Hook1", -0.9, 3.6),
         rope("Rope", "Hook1", "BlobBoy", -0.9, 3.6),
         boy(0.5, 1.7),
-        flower("Flower1", -0.85, 0.8),
-        flower("Flower2", 0.7, 0.45),
+        flower("Flower1", 0.7, 0.45),
+        flower("Flower2", 1.0, -0.5),
         flower("Flower3", 1.45, -1.45),
-        platform("Awning", 2.25, -0.75, width=1.1),
-        spikes("AwningSpikes", 2.25, -0.48, width=1.1),
+        platform("Awning", 2.28, -0.75, width=1.06),
+        spikes("AwningSpikes", 2.28, -0.48, width=1.06),
         platform("Ledge", 1.75, -3.3, width=1.9, rotation=-12),
         wall("Stop", 2.6, -2.8, height=1.4),
         girl(2.0, -2.75),

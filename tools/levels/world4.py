@@ -245,7 +245,8 @@ def world4():
 
     # 13 (the storm's portal): rain and a wind from the right; it carries the falling Boy into
     # the portal by the wall, and he comes out on the right over the moving Girl; the timed
-    # flower there wilts if he takes too long.
+    # flower there wilts if he takes too long. The Girl waits a little longer at the left end of
+    # her way, so a drop that comes down late beside her still meets her.
     L["Level_4_13"] = ([
         hook("Hook1", 1.3, 4.2),
         rope("Rope", "Hook1", "BlobBoy", 1.3, 4.2),
@@ -257,7 +258,7 @@ def world4():
         wall("Divider", -0.9, -2.4, height=4.6),
         spikes("SpikesL", -1.8, -4.6, width=1.8),
         way("WayLeft", 0.0, -3.9),
-        mover("Carrier", 1.8, -3.9, ["WayLeft"], 0.8, 0.5),
+        mover("Carrier", 1.8, -3.9, ["WayLeft"], 0.8, 0.58),
         girl(1.8, -3.3),
         spikes("SpikesFloor", 0.9, -4.75, width=3.6),
     ], dict(wind=-1.2, rain=True, lower=0.35))
@@ -331,7 +332,8 @@ def world4():
 
     # 18 (everything at once): wind, a mine that flies to and fro over the portal, a timed
     # flower and the moving Girl: drop the Boy past the mine into the portal, through the
-    # flower before it wilts, onto the platform.
+    # flower before it wilts, onto the platform. The low flower stands a touch to the right, on
+    # the way out of the portal, so that a late drop takes it whether or not it grazes the mine.
     L["Level_4_18"] = ([
         hook("Hook1", -1.2, 4.3),
         rope("Rope", "Hook1", "BlobBoy", -1.2, 4.3),
@@ -341,7 +343,7 @@ def world4():
         flower("Flower1", -0.6, 1.5),
         *portals(-0.2, -1.2, 1.6, 1.4),
         flower("Flower2", 1.8, 0.1, timer=1.6),
-        flower("Flower3", 2.0, -1.6),
+        flower("Flower3", 2.05, -1.6),
         wall("Divider", 0.9, -2.1, height=5.2),
         spikes("SpikesL", -0.9, -4.6, width=3.6),
         way("WayLeft", 1.4, -3.9),

@@ -84,7 +84,7 @@ def world5():
         boy(-1.6, 1.6),
         flower("Flower1", -1.3, 0.5),
         flower("Flower2", -0.9, -0.6),
-        flower("Flower3", -0.5, -1.7),
+        flower("Flower3", -0.5, -1.6),
         way("WayRight", 1.9, -3.9),
         mover("Carrier", -1.9, -3.9, ["WayRight"], 1.2, 0.6),
         girl(-1.9, -3.3),
@@ -316,14 +316,15 @@ def world5():
 
     # 17 (portal onto the swinging Girl): drop into the portal at the left end of the swing; the
     # Boy falls from the high exit on the right onto the Girl, who swings on her own rope below;
-    # her rope may be cut too, to bring her under him.
+    # her rope may be cut too, to bring her under him. The first two flowers mark the way down into
+    # the portal, below the reach of the swing (the swing alone takes none of them).
     L["Level_5_17"] = ([
         hook("Hook1", 0, 3.6),
         rope("Rope", "Hook1", "BlobBoy", 0, 3.6),
         boy(1.3, 1.4),
-        flower("Flower1", 0, 0.65),
+        flower("Flower1", -1.2, 0.25),
         flower("Flower2", -1.35, -0.3),
-        *portals(-1.35, -1.3, 2.0, 3.2),
+        *portals(-1.35, -1.3, 2.0, 3.3),
         flower("Flower3", 1.2, 0.2),
         hook("HookGirl", 1.6, -0.6),
         rope("RopeGirl", "HookGirl", "BlobGirl", 1.6, -0.6),
