@@ -429,7 +429,6 @@ bool SceneLoader::PrefabExists(const Engine& engine, const std::string& name) {
   return IsSafeName(name) && std::filesystem::exists(FullPath(engine, "prefabs/" + name + ".json"));
 }
 
-void SceneLoader::ClearCache() { Cache().expanded.clear(); }
 
 namespace {
 
@@ -471,19 +470,23 @@ struct PreparedScenes {
   std::mutex mutex;
   std::map<std::pair<std::string, std::string>, std::shared_future<std::shared_ptr<PreparedScene>>> byName;
 };
+void DropPrepared();
 PreparedScenes& Prepared() {
   static PreparedScenes p;
   // Anything not taken is waited for and dropped with the engine that asked for it.
-  static const bool reset = ResetWhenEnginesEnd([] {
-    std::map<std::pair<std::string, std::string>, std::shared_future<std::shared_ptr<PreparedScene>>> left;
-    {
-      std::lock_guard<std::mutex> lock(Prepared().mutex);
-      left.swap(Prepared().byName);
-    }
-    for (auto& [key, f] : left) f.wait();
-  });
+  static const bool reset = ResetWhenEnginesEnd(DropPrepared);
   (void)reset;
   return p;
+}
+
+// Waits for what the workers still read and forgets every scene read ahead.
+void DropPrepared() {
+  std::map<std::pair<std::string, std::string>, std::shared_future<std::shared_ptr<PreparedScene>>> left;
+  {
+    std::lock_guard<std::mutex> lock(Prepared().mutex);
+    left.swap(Prepared().byName);
+  }
+  for (auto& [key, f] : left) f.wait();
 }
 
 // The scene read ahead for this data folder, waited for; nullptr when none was asked for.
@@ -501,6 +504,11 @@ std::shared_ptr<PreparedScene> TakePrepared(const std::string& dataDir, const st
 }
 
 }  // namespace
+
+void SceneLoader::ClearCache() {
+  Cache().expanded.clear();
+  DropPrepared();  // scenes read ahead are parsed data too
+}
 
 void SceneLoader::PrepareScene(Engine& engine, const std::string& name) {
   if (!IsSafeName(name)) return;

@@ -40,7 +40,7 @@ class SceneLoader final {
   static void PrepareScene(Engine& engine, const std::string& name);
   /// The same for one prefab: its root object with every nested instance expanded.
   static std::optional<nlohmann::json> ReadPrefab(const Engine& engine, const std::string& name, std::string* error);
-  /// Forgets parsed prefabs (after files changed on disk).
+  /// Forgets parsed prefabs and scenes read ahead (after files changed on disk).
   static void ClearCache();
   /// The path of data/scenes/<name>.json for this engine.
   static std::string ScenePath(const Engine& engine, const std::string& name);
