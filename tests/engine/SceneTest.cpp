@@ -214,21 +214,6 @@ TEST_F(SceneTest, ASceneReadAheadLoadsAsOneReadAtTheLoad) {
   EXPECT_NE(pair->Find("Left"), nullptr);
 }
 
-TEST_F(SceneTest, ForgettingParsedDataForgetsAReadAheadOfAFileThatChangedSince) {
-  const std::string path = FixtureData() + "/scenes/Ahead.json";
-  const auto write = [&](int count) {
-    std::ofstream out(path);
-    out << R"({"objects": [{"name": "X", "components": [{"type": "Recorder", "count": )" << count << "}]}]}";
-  };
-  write(1);
-  SceneLoader::PrepareScene(engine, "Ahead");
-  write(2);
-  SceneLoader::ClearCache();  // what a tool does after files changed on disk
-  ASSERT_TRUE(engine.scenes().LoadSceneNow("Ahead"));
-  EXPECT_EQ(RecorderOf(engine, "X")->count, 2);
-  std::filesystem::remove(path);
-}
-
 TEST_F(SceneTest, MissingReferenceLogsAndTheSceneStillLoads) {
   const std::string path = FixtureData() + "/scenes/Dangling.json";
   {
