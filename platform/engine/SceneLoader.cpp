@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <sstream>
+#include <system_error>
 
 namespace hs {
 
@@ -517,15 +518,21 @@ void SceneLoader::PrepareScene(Engine& engine, const std::string& name) {
   std::lock_guard<std::mutex> lock(p.mutex);
   if (p.byName.count({dir, name})) return;
   Engine* named = &engine;  // only carried into messages' context, never used there
-  p.byName[{dir, name}] = std::async(std::launch::async, [named, dir, name] {
-                            auto out = std::make_shared<PreparedScene>();
-                            try {
-                              out->data = ReadSceneIn(*named, dir, out->prefabs, name, nullptr);
-                            } catch (...) {
-                              out->data.reset();  // the loader reads it again and reports
-                            }
-                            return out;
-                          }).share();
+  auto read = [named, dir, name] {
+    auto out = std::make_shared<PreparedScene>();
+    try {
+      out->data = ReadSceneIn(*named, dir, out->prefabs, name, nullptr);
+    } catch (...) {
+      out->data.reset();  // the loader reads it again and reports
+    }
+    return out;
+  };
+  try {
+    auto reading = std::async(std::launch::async, read).share();
+    p.byName.emplace(std::make_pair(dir, name), std::move(reading));
+  } catch (const std::system_error&) {
+    // No thread to be had: the load reads the scene itself, as without a read ahead.
+  }
 }
 
 std::optional<Json> SceneLoader::ReadScene(const Engine& engine, const std::string& name,

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 #include <future>
+#include <system_error>
 #include <regex>
 #include <sstream>
 #include <vector>
@@ -143,8 +144,12 @@ SDL_Surface* RasteriseSvgInBands(const std::string& svg, int width, int height, 
                              Number((bottom - top) * perPixel) + "\" preserveAspectRatio=\"xMinYMin meet\"" +
                              svg.substr(close);
     const int rows = bottom - top;
-    parts.push_back(std::async(k == 0 ? std::launch::deferred : std::launch::async,
-                               [band, width, rows] { return RasteriseSvg(band, width, rows); }));
+    auto work = [band, width, rows] { return RasteriseSvg(band, width, rows); };
+    try {
+      parts.push_back(std::async(k == 0 ? std::launch::deferred : std::launch::async, work));
+    } catch (const std::system_error&) {
+      parts.push_back(std::async(std::launch::deferred, work));  // no thread to be had: here
+    }
   }
   std::vector<SDL_Surface*> done;
   for (auto& f : parts) done.push_back(f.get());
