@@ -10,8 +10,10 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Systems.h"
 #include "platform/storage/PrefStore.h"
+#include "platform/ui/Fonts.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -38,6 +40,7 @@ int RunGame(const hs::Options& opt) {
   if (opt.eventsTiming) {
     hs::EventLog::SetFlushEveryLine(true);
     hs::EventLog::EnableOptionalKind("frame_shown", true);
+    hs::EventLog::EnableOptionalKind("frame_time", true);
   }
   std::map<std::string, long long> counts;
   int counter = -1;
@@ -54,6 +57,7 @@ int RunGame(const hs::Options& opt) {
                                                                            : std::filesystem::path(opt.dataDir));
   hs::Prefs::Install(store.get());
 
+  hs::PrepareFonts();  // while the window and its GL context start
   hs::RegisterGameComponents();
   hs::EngineConfig config;
   config.seed = opt.seed;
@@ -80,11 +84,22 @@ int RunGame(const hs::Options& opt) {
     double seconds = opt.seconds;
     if (headless && frames < 0 && seconds < 0) seconds = 10.0;
     long long frame = 0;
+    // For start-up and hitch timing (bench/start): a window frame that takes long says how long.
+    const bool logSlowFrames = !headless && hs::EventLog::OptionalKindEnabled("frame_time");
+    constexpr double kSlowFrameSeconds = 0.025;
     while (!engine.quitRequested()) {
       if (frames >= 0 && frame >= frames) break;
       if (seconds >= 0 && engine.time().unscaledTime >= seconds - 1e-9) break;
+      const auto tickStart = std::chrono::steady_clock::now();
       engine.Tick();
       ++frame;
+      if (logSlowFrames) {
+        const double took =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - tickStart).count();
+        if (took > kSlowFrameSeconds) {
+          hs::EventLog::Emit("frame_time", {{"ms", std::round(took * 10000.0) / 10.0}});
+        }
+      }
       // Minimised or behind another window: game time stands still, so a few frames a second
       // keep the window answering without burning a core.
       if (!headless && engine.applicationPaused()) std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -6,6 +6,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/SceneLoader.h"
 #include "platform/input/Input.h"
 #include "platform/os/Screen.h"
 #include "platform/ui/Text.h"
@@ -32,6 +33,9 @@ void Preloader::Reflect(TypeBuilder<Preloader>& t) {
 void Preloader::Awake() {
   ani = flow::FindAnimator(go());
   ChangeResolution();
+  // The main scene's data is read while the splash plays, so that its load (at the splash's
+  // moment, or at once on a skip) only builds the objects.
+  if (!sceneToLoad.empty()) SceneLoader::PrepareScene(engine(), sceneToLoad);
 }
 
 void Preloader::Start() {

@@ -3,8 +3,8 @@
 //
 //   headless game seconds per wall second for every shipped level and for the whole game from
 //   the splash; exec to the first shown frame, to `menu_shown` and to an open shutter, headless
-//   and in a window, with the splash played and skipped at once; peak memory; the CPU the idle
-//   main menu takes in a window.
+//   and in a window, with the splash played and skipped at once; the longest window frame as a
+//   level first opens from the main menu; peak memory; the CPU the idle main menu takes in a window.
 //
 //   hs_speedbench [--runs N] [--seconds S] [--only levels|game|start|memory|idle] [--game PATH]
 //                 [--data DIR]
@@ -248,6 +248,39 @@ struct Bench {
     fs::remove(skip);
   }
 
+  // The longest window frame from a click on the main menu's Play (the first level opens under
+  // the curtain) until the new screen has been up a while: art and objects made on first sight
+  // show here. Frames under 25 ms are not logged, so "under 25 ms" when none was slower.
+  void Hitch() const {
+    const fs::path replay =
+        fs::temp_directory_path() / ("hs-speedbench-play-" + std::to_string(getpid()) + ".json");
+    std::ofstream(replay)
+        << R"({"inputs": [{"at": 0.03, "key": "Space"}, {"at": 1.5, "click": "Canvas/MainMenu/Play"}]})";
+    std::vector<double> longest;
+    for (int i = 0; i < runs; ++i) {
+      SaveFolder save(game, true);
+      const Run run = Spawn({game, "--events", "-", "--events-timing", "--seconds", "4", "--size", "540x960",
+                             "--data-dir", save.path(), "--replay", replay.string()});
+      bool clicked = false;
+      double worst = 0.0;
+      for (const auto& [at, line] : run.lines) {
+        clicked = clicked || line.find("\"path\":\"Canvas/MainMenu/Play\"") != std::string::npos;
+        const size_t ms = line.find("\"ms\":");
+        if (clicked && line.find("\"kind\":\"frame_time\"") != std::string::npos && ms != std::string::npos)
+          worst = std::max(worst, std::atof(line.c_str() + ms + 5));
+      }
+      longest.push_back(clicked ? worst : -1.0);
+    }
+    fs::remove(replay);
+    const double m = Median(longest);
+    if (m == 0.0) {
+      std::printf("window longest frame as a level first opens from the main menu: under 25 ms\n");
+      std::fflush(stdout);
+    } else {
+      Figure("window longest frame as a level first opens from the main menu", m, " ms", 1);
+    }
+  }
+
   void Memory(bool window) const {
     std::vector<double> peaks;
     for (int i = 0; i < runs; ++i) {
@@ -298,7 +331,10 @@ int main(int argc, char** argv) {
   if (b.Wants("game")) b.Game();
   if (b.Wants("start")) {
     b.Start(false);
-    if (window) b.Start(true);
+    if (window) {
+      b.Start(true);
+      b.Hitch();
+    }
   }
   if (b.Wants("memory")) {
     b.Memory(false);

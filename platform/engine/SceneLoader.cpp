@@ -10,9 +10,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <sstream>
+#include <system_error>
 
 namespace hs {
 
@@ -49,27 +52,30 @@ std::string StringAt(const Json& j, const char* key, const std::string& fallback
   return it != j.end() && it->is_string() ? it->get<std::string>() : fallback;
 }
 
-std::string DisplayPath(const Engine& engine, const std::string& relative) {
-  return SceneLoader::DisplayPath(engine, relative);
-}
-
 std::string FullPath(const Engine& engine, const std::string& relative) { return engine.dataDir() + "/" + relative; }
 
-Json ReadJson(const Engine& engine, const std::string& relative) { return SceneLoader::ReadDataJson(engine, relative); }
-
-}  // namespace
-
-std::string SceneLoader::DisplayPath(const Engine& engine, const std::string& relative) {
-  const std::string& dir = engine.dataDir();
+std::string DisplayPathIn(const std::string& dir, const std::string& relative) {
   const bool isData = dir.size() >= 4 && dir.compare(dir.size() - 4, 4, "data") == 0;
   return isData ? "data/" + relative : dir + "/" + relative;
 }
 
-Json SceneLoader::ReadDataJson(const Engine& engine, const std::string& relative) {
+Json ReadJsonIn(const std::string& dir, const std::string& relative) {
   Json out;
   std::string error;
-  if (!ReadJsonFile(FullPath(engine, relative), out, &error)) throw LoadError(DisplayPath(engine, relative) + ": " + error);
+  if (!ReadJsonFile(dir + "/" + relative, out, &error)) {
+    throw LoadError(DisplayPathIn(dir, relative) + ": " + error);
+  }
   return out;
+}
+
+}  // namespace
+
+std::string SceneLoader::DisplayPath(const Engine& engine, const std::string& relative) {
+  return DisplayPathIn(engine.dataDir(), relative);
+}
+
+Json SceneLoader::ReadDataJson(const Engine& engine, const std::string& relative) {
+  return ReadJsonIn(engine.dataDir(), relative);
 }
 
 namespace {
@@ -89,9 +95,13 @@ PrefabCache& Cache() {
   return c;
 }
 
+// Expansion reads only files of the data folder and its own cache, so that it can also run on a
+// worker thread (PrepareScene) with a cache of its own; `engine` is only named in messages' context.
 class Expander {
  public:
-  explicit Expander(Engine& engine) : engine_(engine), ctx_(engine, "") {}
+  explicit Expander(Engine& engine) : Expander(engine, engine.dataDir(), Cache()) {}
+  Expander(Engine& engine, std::string dataDir, PrefabCache& cache)
+      : dataDir_(std::move(dataDir)), cache_(cache), ctx_(engine, "") {}
 
   Json Expand(const Json& obj, const std::string& file, const std::string& path, int depth) {
     ctx_.SetLocation(file, path);
@@ -138,10 +148,10 @@ class Expander {
   /// The expanded prefab; `objects` receives how many objects one instance of it creates.
   std::shared_ptr<const Json> Prefab(const std::string& name, int depth, const std::string& fromFile,
                                      const std::string& fromPath, long long* objects) {
-    PrefabCache& cache = Cache();
-    if (cache.dataDir != engine_.dataDir()) {
+    PrefabCache& cache = cache_;
+    if (cache.dataDir != dataDir_) {
       cache.expanded.clear();
-      cache.dataDir = engine_.dataDir();
+      cache.dataDir = dataDir_;
     }
     if (auto it = cache.expanded.find(name); it != cache.expanded.end()) {
       *objects = it->second.objects;
@@ -151,17 +161,17 @@ class Expander {
     if (!SceneLoader::IsSafeName(name)) ctx_.Fail("bad prefab name \"" + name + "\"");
     if (depth > kMaxPrefabDepth) ctx_.Fail("prefab \"" + name + "\" nests too deep (does it contain itself?)");
     const std::string rel = "prefabs/" + name + ".json";
-    if (!std::filesystem::exists(FullPath(engine_, rel))) ctx_.Fail("no prefab \"" + name + "\"");
-    const Json raw = ReadJson(engine_, rel);
+    if (!std::filesystem::exists(dataDir_ + "/" + rel)) ctx_.Fail("no prefab \"" + name + "\"");
+    const Json raw = ReadJsonIn(dataDir_, rel);
     // The prefab's own objects count towards this load while it expands (so a runaway prefab
     // stops early), then once per instance through `objects`.
     const long long before = objects_;
-    Json expanded = Expand(raw, DisplayPath(engine_, rel), "", depth);
+    Json expanded = Expand(raw, DisplayPathIn(dataDir_, rel), "", depth);
     *objects = objects_ - before;
     objects_ = before;
     if (!expanded.contains("name")) expanded["name"] = name;
     if (!expanded["name"].is_string()) {
-      ctx_.SetLocation(DisplayPath(engine_, rel), "/name");
+      ctx_.SetLocation(DisplayPathIn(dataDir_, rel), "/name");
       ctx_.Fail("expected a string");
     }
     auto shared = std::make_shared<const Json>(std::move(expanded));
@@ -253,14 +263,17 @@ class Expander {
     }
   }
 
-  Engine& engine_;
+  std::string dataDir_;
+  PrefabCache& cache_;
   LoadContext ctx_;
   long long objects_ = 0;
 };
 
 class Builder {
  public:
-  Builder(Engine& engine, LoadContext& ctx) : engine_(engine), ctx_(ctx) {}
+  /// `owner` holds the data the objects are built from; without it each object keeps a copy.
+  Builder(Engine& engine, LoadContext& ctx, std::shared_ptr<const Json> owner = nullptr)
+      : engine_(engine), ctx_(ctx), owner_(std::move(owner)) {}
 
   /// The first object built (the root of a failed instantiation, to take down again).
   GameObject* first() const { return first_.get(); }
@@ -282,7 +295,9 @@ class Builder {
       SceneLoaderAccess::AddRoot(*scene, std::move(owned));
     }
     ReadObjectFields(j, *obj);
-    obj->SetSource(std::make_shared<const Json>(j));
+    // An object's source is its part of the loaded data, shared with the rest of the scene:
+    // copying every subtree for every object made loading the main scene several times slower.
+    obj->SetSource(owner_ ? std::shared_ptr<const Json>(owner_, &j) : std::make_shared<const Json>(j));
     if (j.contains("$instance")) referenceRoot = obj;
     ctx_.SetReferenceRoot(referenceRoot);
     if (j.contains("components")) {
@@ -388,6 +403,7 @@ class Builder {
   LoadContext& ctx_;
   std::string scratch_;
   Ref<GameObject> first_;
+  std::shared_ptr<const Json> owner_;
 };
 
 void DestroyUnbuilt(Engine& engine, Scene& scene) {
@@ -414,20 +430,22 @@ bool SceneLoader::PrefabExists(const Engine& engine, const std::string& name) {
   return IsSafeName(name) && std::filesystem::exists(FullPath(engine, "prefabs/" + name + ".json"));
 }
 
-void SceneLoader::ClearCache() { Cache().expanded.clear(); }
 
-std::optional<Json> SceneLoader::ReadScene(const Engine& engine, const std::string& name, std::string* error) {
-  Engine& e = const_cast<Engine&>(engine);
+namespace {
+
+// Reads a scene file and expands its prefab instances through `cache`; touches nothing else.
+std::optional<Json> ReadSceneIn(Engine& engine, const std::string& dataDir, PrefabCache& cache,
+                                const std::string& name, std::string* error) {
   const std::string rel = "scenes/" + name + ".json";
   try {
-    if (!IsSafeName(name)) throw LoadError("bad scene name \"" + name + "\"");
-    const Json raw = ReadJson(engine, rel);
-    const std::string shown = DisplayPath(engine, rel);
+    if (!SceneLoader::IsSafeName(name)) throw LoadError("bad scene name \"" + name + "\"");
+    const Json raw = ReadJsonIn(dataDir, rel);
+    const std::string shown = DisplayPathIn(dataDir, rel);
     if (!raw.is_object() || !raw.contains("objects") || !raw["objects"].is_array()) {
       throw LoadError(shown + ": expected an object with an \"objects\" array");
     }
     Json out = raw;
-    Expander expander(e);
+    Expander expander(engine, dataDir, cache);
     for (size_t i = 0; i < raw["objects"].size(); ++i) {
       out["objects"][i] = expander.Expand(raw["objects"][i], shown, Cat("/objects/", i), 0);
     }
@@ -437,9 +455,100 @@ std::optional<Json> SceneLoader::ReadScene(const Engine& engine, const std::stri
     return std::nullopt;
   } catch (const Json::exception& err) {
     // Every value is type-checked before use; this is the last guard, so a slip stays one line.
-    if (error) *error = Cat(DisplayPath(engine, rel), ": unexpected JSON (", err.what(), ")");
+    if (error) *error = Cat(DisplayPathIn(dataDir, rel), ": unexpected JSON (", err.what(), ")");
     return std::nullopt;
   }
+}
+
+// Scenes read ahead on a worker thread (SceneLoader::PrepareScene), by data folder and name. The
+// worker has a prefab cache of its own and reports nothing; the loader takes its result whole or,
+// when the read ahead failed, reads the scene itself and says what is wrong.
+struct PreparedScene {
+  std::optional<Json> data;
+  PrefabCache prefabs;
+};
+struct PreparedScenes {
+  std::mutex mutex;
+  std::map<std::pair<std::string, std::string>, std::shared_future<std::shared_ptr<PreparedScene>>> byName;
+};
+void DropPrepared();
+PreparedScenes& Prepared() {
+  static PreparedScenes p;
+  // Anything not taken is waited for and dropped with the engine that asked for it.
+  static const bool reset = ResetWhenEnginesEnd(DropPrepared);
+  (void)reset;
+  return p;
+}
+
+// Waits for what the workers still read and forgets every scene read ahead.
+void DropPrepared() {
+  std::map<std::pair<std::string, std::string>, std::shared_future<std::shared_ptr<PreparedScene>>> left;
+  {
+    std::lock_guard<std::mutex> lock(Prepared().mutex);
+    left.swap(Prepared().byName);
+  }
+  for (auto& [key, f] : left) f.wait();
+}
+
+// The scene read ahead for this data folder, waited for; nullptr when none was asked for.
+std::shared_ptr<PreparedScene> TakePrepared(const std::string& dataDir, const std::string& name) {
+  std::shared_future<std::shared_ptr<PreparedScene>> f;
+  {
+    PreparedScenes& p = Prepared();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    auto it = p.byName.find({dataDir, name});
+    if (it == p.byName.end()) return nullptr;
+    f = it->second;
+    p.byName.erase(it);
+  }
+  return f.get();
+}
+
+}  // namespace
+
+void SceneLoader::ClearCache() {
+  Cache().expanded.clear();
+  DropPrepared();  // scenes read ahead are parsed data too
+}
+
+void SceneLoader::PrepareScene(Engine& engine, const std::string& name) {
+  if (!IsSafeName(name)) return;
+  const std::string dir = engine.dataDir();
+  PreparedScenes& p = Prepared();
+  std::lock_guard<std::mutex> lock(p.mutex);
+  if (p.byName.count({dir, name})) return;
+  Engine* named = &engine;  // only carried into messages' context, never used there
+  auto read = [named, dir, name] {
+    auto out = std::make_shared<PreparedScene>();
+    try {
+      out->data = ReadSceneIn(*named, dir, out->prefabs, name, nullptr);
+    } catch (...) {
+      out->data.reset();  // the loader reads it again and reports
+    }
+    return out;
+  };
+  try {
+    auto reading = std::async(std::launch::async, read).share();
+    p.byName.emplace(std::make_pair(dir, name), std::move(reading));
+  } catch (const std::system_error&) {
+    // No thread to be had: the load reads the scene itself, as without a read ahead.
+  }
+}
+
+std::optional<Json> SceneLoader::ReadScene(const Engine& engine, const std::string& name,
+                                           std::string* error) {
+  Engine& e = const_cast<Engine&>(engine);
+  if (auto prepared = TakePrepared(engine.dataDir(), name); prepared && prepared->data) {
+    // The prefabs it expanded are the ones this read would have left in the cache.
+    PrefabCache& cache = Cache();
+    if (cache.dataDir != engine.dataDir()) {
+      cache.expanded.clear();
+      cache.dataDir = engine.dataDir();
+    }
+    for (auto& [prefab, entry] : prepared->prefabs.expanded) cache.expanded.emplace(prefab, std::move(entry));
+    return std::move(prepared->data);
+  }
+  return ReadSceneIn(e, engine.dataDir(), Cache(), name, error);
 }
 
 std::optional<Json> SceneLoader::ReadPrefab(const Engine& engine, const std::string& name, std::string* error) {
@@ -468,8 +577,9 @@ bool SceneLoader::BuildScene(Engine& engine, Scene& scene, const std::string& na
   LoadContext ctx(engine, DisplayPath(engine, "scenes/" + name + ".json"));
   ctx.SetScene(&scene);
   try {
-    Builder builder(engine, ctx);
-    for (const auto& obj : (*data)["objects"]) builder.Build(obj, nullptr, &scene, nullptr);
+    auto owner = std::make_shared<const Json>(std::move(*data));
+    Builder builder(engine, ctx, owner);
+    for (const auto& obj : (*owner)["objects"]) builder.Build(obj, nullptr, &scene, nullptr);
     ctx.RunDeferred();
   } catch (const LoadError& err) {
     LogError("SCENE", err.what());

@@ -34,9 +34,13 @@ class SceneLoader final {
   /// Reads a scene file with every prefab instance expanded (tools use this). On failure, nothing
   /// and `error` holds the one-line message.
   static std::optional<nlohmann::json> ReadScene(const Engine& engine, const std::string& name, std::string* error);
+  /// Starts reading and expanding data/scenes/<name>.json on a worker thread, so that a later
+  /// ReadScene or BuildScene of it finds the data ready (waiting for the worker if it is not done).
+  /// The result is the same as without: a failure there is read and reported again by the load.
+  static void PrepareScene(Engine& engine, const std::string& name);
   /// The same for one prefab: its root object with every nested instance expanded.
   static std::optional<nlohmann::json> ReadPrefab(const Engine& engine, const std::string& name, std::string* error);
-  /// Forgets parsed prefabs (after files changed on disk).
+  /// Forgets parsed prefabs and scenes read ahead (after files changed on disk).
   static void ClearCache();
   /// The path of data/scenes/<name>.json for this engine.
   static std::string ScenePath(const Engine& engine, const std::string& name);

@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
+#include <future>
+#include <system_error>
 #include <regex>
 #include <sstream>
 #include <vector>
@@ -55,6 +58,23 @@ Vec2 SvgSize(const std::string& text) {
   return {SvgAttribute(tag, "width"), SvgAttribute(tag, "height")};
 }
 
+// Pictures at least this large are worth splitting over threads (a background, the title).
+constexpr long long kBandedPixels = 128 * 1024;
+
+SDL_Surface* RasteriseSvg(const std::string& svg, int width, int height) {
+  SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+  if (!rw) return nullptr;
+  SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, width, height);
+  SDL_RWclose(rw);
+  return s;
+}
+
+std::string Number(double v) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.9g", v);
+  return text;
+}
+
 /// Turns a surface into a smooth, blended texture and frees the surface (also when it fails).
 SDL_Texture* ToTexture(SDL_Renderer* renderer, SDL_Surface* s) {
   SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, s);
@@ -77,6 +97,81 @@ bool IsSafeArtPath(const std::string& path) {
     if (part.empty() || part == "." || part == "..") return false;
   }
   return EndsWith(path, ".svg") || EndsWith(path, ".png");
+}
+
+SDL_Surface* RasteriseSvgInBands(const std::string& svg, int width, int height, int bands) {
+  const size_t open = svg.find("<svg");
+  const size_t close = open == std::string::npos ? open : svg.find('>', open);
+  if (close == std::string::npos || width <= 0 || height <= 0) return nullptr;
+  std::string tag = svg.substr(open, close - open);
+  const std::regex viewBox(
+      R"re(\sviewBox\s*=\s*["']\s*([-0-9.eE]+)[\s,]+([-0-9.eE]+)[\s,]+([0-9.eE]+)[\s,]+([0-9.eE]+)\s*["'])re");
+  std::smatch m;
+  if (!std::regex_search(tag, m, viewBox)) return nullptr;
+  const double vx = std::strtod(m[1].str().c_str(), nullptr), vy = std::strtod(m[2].str().c_str(), nullptr);
+  const double vw = std::strtod(m[3].str().c_str(), nullptr), vh = std::strtod(m[4].str().c_str(), nullptr);
+  // A box in other units than pixels (4in, 100%) is sized by nanosvg's own rules: left whole.
+  const std::regex otherUnits(R"re(\s(width|height)\s*=\s*["']\s*[0-9.+-]*\s*(?!px\s*["'])[^\s"'0-9.+-])re");
+  if (std::regex_search(tag, otherUnits)) return nullptr;
+  const float w0 = SvgAttribute(tag, "width"), h0 = SvgAttribute(tag, "height");
+  const double boxW = w0 > 0.0f ? w0 : vw, boxH = h0 > 0.0f ? h0 : vh;
+  if (vw <= 0.0 || vh <= 0.0 || boxW <= 0.0 || boxH <= 0.0) return nullptr;
+  // One rasterisation scales the box uniformly to fit width x height, from the top left, into a
+  // picture of the box's size at that scale (rounded up); the view box fills the box (the same
+  // aspect, as our art has). The same sums in the same precision, then view-box units a pixel:
+  const float fit = std::min(static_cast<float>(width) / static_cast<float>(boxW),
+                             static_cast<float>(height) / static_cast<float>(boxH));
+  width = static_cast<int>(std::ceil(static_cast<float>(boxW) * fit));
+  height = static_cast<int>(std::ceil(static_cast<float>(boxH) * fit));
+  if (width <= 0 || height <= 0) return nullptr;
+  const double perPixel = vw / (boxW * static_cast<double>(fit));
+  // The tag without its size: each band gets its own, a strip of the view box as tall as the
+  // band, placed at the top left so that no rounding centres it.
+  for (const char* name : {"width", "height", "viewBox", "preserveAspectRatio"}) {
+    tag =
+        std::regex_replace(tag, std::regex(std::string("\\s") + name + "\\s*=\\s*(\"[^\"]*\"|'[^']*')"), "");
+  }
+  bands = std::clamp(bands, 1, std::max(1, height / 16));
+  std::vector<std::future<SDL_Surface*>> parts;
+  std::vector<int> tops;
+  for (int k = 0; k < bands; ++k) {
+    const int top = static_cast<int>(static_cast<long long>(height) * k / bands);
+    const int bottom = static_cast<int>(static_cast<long long>(height) * (k + 1) / bands);
+    tops.push_back(top);
+    const std::string band = svg.substr(0, open) + tag + " width=\"" + std::to_string(width) +
+                             "\" height=\"" + std::to_string(bottom - top) + "\" viewBox=\"" + Number(vx) +
+                             " " + Number(vy + top * perPixel) + " " + Number(width * perPixel) + " " +
+                             Number((bottom - top) * perPixel) + "\" preserveAspectRatio=\"xMinYMin meet\"" +
+                             svg.substr(close);
+    const int rows = bottom - top;
+    auto work = [band, width, rows] { return RasteriseSvg(band, width, rows); };
+    try {
+      parts.push_back(std::async(k == 0 ? std::launch::deferred : std::launch::async, work));
+    } catch (const std::system_error&) {
+      parts.push_back(std::async(std::launch::deferred, work));  // no thread to be had: here
+    }
+  }
+  std::vector<SDL_Surface*> done;
+  for (auto& f : parts) done.push_back(f.get());
+  tops.push_back(height);
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  bool ok = out != nullptr;
+  for (size_t k = 0; k < done.size(); ++k) {
+    SDL_Surface* b = done[k];
+    ok = ok && b && b->w == width && b->h == tops[k + 1] - tops[k] &&
+         b->format->format == SDL_PIXELFORMAT_RGBA32;
+    for (int y = 0; ok && y < b->h; ++y) {
+      std::memcpy(static_cast<uint8_t*>(out->pixels) + static_cast<size_t>(tops[k] + y) * out->pitch,
+                  static_cast<const uint8_t*>(b->pixels) + static_cast<size_t>(y) * b->pitch,
+                  static_cast<size_t>(width) * 4);
+    }
+    SDL_FreeSurface(b);
+  }
+  if (!ok) {
+    SDL_FreeSurface(out);
+    return nullptr;
+  }
+  return out;
 }
 
 ArtCache::ArtCache(std::string artDir, SDL_Renderer* renderer)
@@ -187,11 +282,14 @@ SDL_Texture* ArtCache::Rasterise(const std::string& path, const ArtInfo& info, i
     w = std::floor(w / over);
     h = std::floor(h / over);
   }
-  SDL_RWops* rw = SDL_RWFromConstMem(info.bytes.data(), static_cast<int>(info.bytes.size()));
-  if (!rw) return nullptr;
-  SDL_Surface* s =
-      IMG_LoadSizedSVG_RW(rw, std::max(1, static_cast<int>(w)), std::max(1, static_cast<int>(h)));
-  SDL_RWclose(rw);
+  const int pw = std::max(1, static_cast<int>(w)), ph = std::max(1, static_cast<int>(h));
+  SDL_Surface* s = nullptr;
+  if (rasterThreads_ > 1 && static_cast<long long>(pw) * ph >= kBandedPixels) {
+    // A first sight of a big picture (a background, the curtain) would hold the frame for tens
+    // of milliseconds on one core.
+    s = RasteriseSvgInBands(info.bytes, pw, ph, rasterThreads_);
+  }
+  if (!s) s = RasteriseSvg(info.bytes, pw, ph);
   if (!s) {
     LogError("RENDER", Cat("art \"", path, "\" could not be rasterised: ", SDL_GetError()));
     return nullptr;

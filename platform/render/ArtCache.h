@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace hs {
@@ -62,6 +63,9 @@ class ArtCache final {
   /// End of a frame: drops the least recently used rasterisations while over the memory budget.
   void EndFrame();
   void SetBudgetBytes(size_t bytes) { budget_ = bytes; }
+  /// Large SVG pictures are rasterised in horizontal bands on up to `threads` threads at once
+  /// (the window turns this on; 1, the default, rasterises on the calling thread alone).
+  void SetRasterThreads(int threads) { rasterThreads_ = threads < 1 ? 1 : threads; }
   size_t bytesInUse() const { return bytes_; }
   size_t textureCount() const { return textures_.size(); }
   /// How many times SVG art was rasterised (tests check that sizes are reused).
@@ -90,6 +94,13 @@ class ArtCache final {
   long long frame_ = 0;
   long long rasterisations_ = 0;
   long long runtimeReleasesSeen_ = 0;
+  int rasterThreads_ = 1;
 };
+
+/// `svg` rasterised to `width` × `height` pixels in `bands` horizontal bands, each on a thread of
+/// its own, put together into one RGBA surface (the caller frees it); the picture is the one one
+/// rasterisation at that size gives, to a level of rounding. nullptr when the SVG has no
+/// view box or a band fails.
+SDL_Surface* RasteriseSvgInBands(const std::string& svg, int width, int height, int bands);
 
 }  // namespace hs

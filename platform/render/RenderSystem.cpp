@@ -98,6 +98,12 @@ RenderSystem::RenderSystem(Engine& engine) : engine_(engine) {
   if (!backend_) backend_ = CreateNullBackend(w, h);
   if (backend_->window()) SDL_AddEventWatch(&RenderSystem::WatchWindowEvents, this);
   device_ = std::make_unique<RenderDevice>(backend_->renderer(), engine.dataDir() + "/art");
+  // A window's first sight of a big picture is rasterised on a few cores; headless pictures
+  // stay on one thread, rasterised exactly as always.
+  if (backend_->window()) {
+    device_->art().SetRasterThreads(
+        static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)));
+  }
   device_->art().SetBudgetBytes(static_cast<size_t>(Settings::GetNumber("display/artCacheMegabytes", 192.0)) *
                                 1024u * 1024u);
   fullscreenKey_ = Settings::GetString("display/fullscreenKey", "F11");
@@ -273,10 +279,16 @@ void RenderSystem::DrawScene(Engine& engine) {
     device_->FillRect(0, 0, static_cast<float>(pw), static_cast<float>(ph), Color::Black());
   const std::vector<Renderer*> renderers = engine.FindObjectsOfType<Renderer>();
   std::vector<DrawItem> items;
+  // A camera that clears fills the whole picture, so whatever the cameras before it drew is never
+  // seen (the main scene loading under the splash): drawing starts at the last one that clears.
+  const auto clears = [](const Camera* c) {
+    return c->clearFlags == CameraClearFlags::SolidColor || c->clearFlags == CameraClearFlags::Skybox;
+  };
+  const auto lastClear = std::find_if(cameras.rbegin(), cameras.rend(), clears);
+  if (lastClear != cameras.rend()) cameras.erase(cameras.begin(), std::prev(lastClear.base()));
   for (Camera* camera : cameras) {
     const CameraView view = camera->View();
-    if (camera->clearFlags == CameraClearFlags::SolidColor ||
-        camera->clearFlags == CameraClearFlags::Skybox) {
+    if (clears(camera)) {
       Color bg = camera->backgroundColor;
       bg.a = 1.0f;
       device_->FillRect(0, 0, static_cast<float>(pw), static_cast<float>(ph), bg);

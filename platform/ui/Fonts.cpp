@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <set>
 #include <tuple>
@@ -39,6 +40,8 @@ struct State {
   void Close();
 
   FcConfig* config = nullptr;
+  // fontconfig's configuration and font list, being loaded on a worker (PrepareFonts).
+  std::future<FcConfig*> loading;
   bool fcFailed = false;
   bool ttfStartedHere = false;
   std::map<std::string, FontFile, std::less<>> resolved;
@@ -55,6 +58,7 @@ State& S() {
 
 FcConfig* Config() {
   State& s = S();
+  if (s.config == nullptr && !s.fcFailed && s.loading.valid()) s.config = s.loading.get();
   if (s.config == nullptr && !s.fcFailed) {
     s.config = FcInitLoadConfigAndFonts();
     if (s.config == nullptr) {
@@ -265,7 +269,18 @@ TTF_Font* OpenFontForText(std::string_view name, int pixelSize, std::string_view
   return it->second ? latin : OpenFont(name, pixelSize);
 }
 
+void PrepareFonts() {
+  State& s = S();
+  if (s.config != nullptr || s.fcFailed || s.loading.valid()) return;
+  // Reading the configuration and the font list takes a few milliseconds that the first text
+  // of the splash would otherwise wait for; nothing else uses fontconfig meanwhile.
+  s.loading = std::async(std::launch::async, [] { return FcInitLoadConfigAndFonts(); });
+}
+
 void State::Close() {
+  if (loading.valid()) {
+    if (FcConfig* c = loading.get()) FcConfigDestroy(c);
+  }
   if (TTF_WasInit() != 0) {
     for (auto& [key, font] : open) TTF_CloseFont(font);
     if (ttfStartedHere) TTF_Quit();

@@ -54,5 +54,8 @@ std::vector<char32_t> Utf8ToCodePoints(std::string_view utf8);
 
 /// Closes every cached font and forgets resolved files (at shutdown, and between tests).
 void CloseFonts();
+/// Starts loading fontconfig's configuration on a worker thread, so that the first font asked for
+/// does not wait for all of it (the game calls this as it starts).
+void PrepareFonts();
 
 }  // namespace hs

@@ -167,19 +167,51 @@ TEST_F(SceneTest, MalformedFilesFailWithOneLineNamingFileAndPath) {
       std::ofstream out(path);
       out << c.text;
     }
-    EventRecorder events;
-    EXPECT_FALSE(engine.scenes().LoadSceneNow("Bad_Case")) << c.label;
-    auto logs = events.OfKind("log");
-    ASSERT_EQ(logs.size(), 1u) << c.label;
-    const std::string line = logs[0]["msg"];
-    EXPECT_EQ(line.rfind("SCENE: ", 0), 0u) << line;
-    EXPECT_NE(line.find("Bad_Case.json: "), std::string::npos) << line;
-    EXPECT_NE(line.find(c.expected), std::string::npos) << c.label << ": " << line;
-    EXPECT_FALSE(engine.scenes().IsLoaded("Bad_Case"));
+    std::string first;
+    // Read at the load, then read ahead on a worker first: the load says the same either way.
+    for (bool ahead : {false, true}) {
+      if (ahead) SceneLoader::PrepareScene(engine, "Bad_Case");
+      EventRecorder events;
+      EXPECT_FALSE(engine.scenes().LoadSceneNow("Bad_Case")) << c.label;
+      auto logs = events.OfKind("log");
+      ASSERT_EQ(logs.size(), 1u) << c.label;
+      const std::string line = logs[0]["msg"];
+      EXPECT_EQ(line.rfind("SCENE: ", 0), 0u) << line;
+      EXPECT_NE(line.find("Bad_Case.json: "), std::string::npos) << line;
+      EXPECT_NE(line.find(c.expected), std::string::npos) << c.label << ": " << line;
+      EXPECT_FALSE(engine.scenes().IsLoaded("Bad_Case"));
+      if (ahead) {
+        EXPECT_EQ(line, first) << c.label;
+      }
+      first = line;
+    }
     std::filesystem::remove(path);
   }
   EXPECT_FALSE(engine.scenes().LoadSceneNow("No_Such_Scene"));
   EXPECT_FALSE(engine.scenes().LoadSceneNow("../etc/passwd")) << "scene names never reach outside data/";
+}
+
+TEST_F(SceneTest, ASceneReadAheadLoadsAsOneReadAtTheLoad) {
+  std::string error;
+  const auto fresh = SceneLoader::ReadScene(engine, "Basic", &error);
+  ASSERT_TRUE(fresh) << error;
+  SceneLoader::ClearCache();
+  SceneLoader::PrepareScene(engine, "Basic");
+  SceneLoader::PrepareScene(engine, "Basic");  // asked twice, read once
+  const auto ahead = SceneLoader::ReadScene(engine, "Basic", &error);
+  ASSERT_TRUE(ahead) << error;
+  EXPECT_EQ(*ahead, *fresh);
+  // The read ahead is taken once; the load after it builds the scene whole, with its prefabs.
+  SceneLoader::PrepareScene(engine, "Basic");
+  ASSERT_TRUE(engine.scenes().LoadSceneNow("Basic"));
+  Recorder* a = RecorderOf(engine, "A");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->count, 3);
+  EXPECT_NE(engine.Find("A/B"), nullptr);
+  // Prefabs the worker expanded serve later instances as those the load expands itself do.
+  GameObject* pair = SceneLoader::InstantiatePrefab(engine, "Pair", {1, 2}, 0.0f, nullptr);
+  ASSERT_NE(pair, nullptr);
+  EXPECT_NE(pair->Find("Left"), nullptr);
 }
 
 TEST_F(SceneTest, MissingReferenceLogsAndTheSceneStillLoads) {
