@@ -108,7 +108,7 @@ RenderSystem::RenderSystem(Engine& engine) : engine_(engine) {
                                 1024u * 1024u);
   fullscreenKey_ = Settings::GetString("display/fullscreenKey", "F11");
   idleAfterSeconds_ = Settings::GetNumber("display/idleAfterSeconds", 3.0);
-  idleFramesPerSecond_ = Settings::GetNumber("display/idleFramesPerSecond", 4.0);
+  idleFramesPerSecond_ = Settings::GetNumber("display/idleFramesPerSecond", 3.0);
   lastInputAt_ = SteadyNow();
   Screen::SetResolutionHandler([this](int rw, int rh, bool fs) { ApplyResolution(rw, rh, fs); });
   // Input reads window points with y up; the picture sits inside the bars at its own resolution.
@@ -388,6 +388,9 @@ void RenderSystem::DrawCanvas(Engine& engine, const std::vector<SDL_Rect>& areas
     canvasHeight_ = ph;
     if (!canvas_) return;
     SDL_SetTextureScaleMode(canvas_, SDL_ScaleModeLinear);
+    // The canvas is the whole picture: it replaces what is under it in the window (whatever the
+    // last frame left there), never blends with it.
+    SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
     canvasValid_ = false;
   }
   SDL_SetRenderTarget(r, canvas_);
@@ -418,11 +421,23 @@ void RenderSystem::PresentCanvas() {
   SDL_RenderSetViewport(r, nullptr);
   SDL_RenderSetClipRect(r, nullptr);
   SDL_SetRenderDrawColor(r, bar.r, bar.g, bar.b, 255);
-  SDL_RenderClear(r);
-  if (canvas_) {
-    const SDL_Rect dst{letterbox_.x, letterbox_.y, letterbox_.width, letterbox_.height};
-    SDL_RenderCopy(r, canvas_, nullptr, &dst);
+  const SDL_Rect dst{letterbox_.x, letterbox_.y, letterbox_.width, letterbox_.height};
+  int ow = 0, oh = 0;
+  if (canvas_ && SDL_GetRendererOutputSize(r, &ow, &oh) == 0) {
+    // The picture covers the window but for the bars beside or above and below it: only those
+    // are filled, instead of clearing every pixel the copy then covers again.
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    const SDL_Rect bars[4] = {{0, 0, ow, dst.y},
+                              {0, dst.y + dst.h, ow, oh - (dst.y + dst.h)},
+                              {0, dst.y, dst.x, dst.h},
+                              {dst.x + dst.w, dst.y, ow - (dst.x + dst.w), dst.h}};
+    for (const SDL_Rect& b : bars) {
+      if (b.w > 0 && b.h > 0) SDL_RenderFillRect(r, &b);
+    }
+  } else {
+    SDL_RenderClear(r);
   }
+  if (canvas_) SDL_RenderCopy(r, canvas_, nullptr, &dst);
   backend_->Present();
 }
 

@@ -163,7 +163,7 @@ class RenderSystem final : public EngineSystem {
   mutable int refreshHz_ = 0;
   double lastInputAt_ = 0.0;           // steady seconds of the last input event in the window
   double idleAfterSeconds_ = 3.0;      // display/idleAfterSeconds
-  double idleFramesPerSecond_ = 4.0;   // display/idleFramesPerSecond; 0 keeps the full rate
+  double idleFramesPerSecond_ = 3.0;   // display/idleFramesPerSecond; 0 keeps the full rate
 };
 
 }  // namespace hs
