@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace hs::test {
 namespace {
 
@@ -162,16 +164,17 @@ TEST_F(EngineTest, MessagesReachEveryComponentWithTheMethod) {
 TEST_F(EngineTest, ApplicationPauseReachesActiveComponents) {
   GameObject* o = engine.CreateObject("O");
   AddRecorder(o, "o");
-  int commits = 0;
-  engine.AddCommitHook([&] { ++commits; });
+  // The hook lives as long as the engine, which commits once more as it ends after this body.
+  auto commits = std::make_shared<int>(0);
+  engine.AddCommitHook([commits] { ++*commits; });
   CallLog().clear();
   engine.SetApplicationPaused(true);
   engine.SetApplicationPaused(true);
   engine.SetApplicationPaused(false);
   EXPECT_EQ(CallLog(), (std::vector<std::string>{"o:Pause", "o:Resume"}));
-  EXPECT_EQ(commits, 1) << "pausing commits the store once";
+  EXPECT_EQ(*commits, 1) << "pausing commits the store once";
   engine.Tick();
-  EXPECT_EQ(commits, 2) << "every frame ends with a commit";
+  EXPECT_EQ(*commits, 2) << "every frame ends with a commit";
 }
 
 TEST_F(EngineTest, SameSeedGivesTheSameDraws) {
