@@ -46,6 +46,16 @@ struct UiRig : RenderRig {
     b->onClick.AddListener([clicks] { ++*clicks; });
     return b;
   }
+  // A white 40 px label in the built-in font, 500 by 100 at the canvas centre.
+  Text* AddBuiltinLabel(const char* s) {
+    GameObject* o = AddElement(canvas, "Label", {500, 100});
+    auto* text = o->AddComponent<Text>();
+    text->text = s;
+    text->font = std::string(kBuiltinFontRole);
+    text->fontSize = 40;
+    text->color = Color::White();
+    return text;
+  }
   // Screen point of a canvas offset (the canvas is centred at 270, 480, one pixel per unit).
   static Vec2 At(Vec2 offset) { return Vec2{270, 480} + offset; }
   void Click(Vec2 offset) {
@@ -193,12 +203,7 @@ TEST(Ui, TextRendersInEveryScript) {
   for (const auto& [language, s] : texts) {
     SCOPED_TRACE(language);
     UiRig rig;
-    GameObject* o = rig.AddElement(rig.canvas, "Label", {500, 100});
-    auto* text = o->AddComponent<Text>();
-    text->text = s;
-    text->font = std::string(kBuiltinFontRole);
-    text->fontSize = 40;
-    text->color = Color::White();
+    Text* text = rig.AddBuiltinLabel(s);
     text->alignment = TextAnchor::MiddleCenter;
     const PixelImage px = rig.Frame();
     EXPECT_GT(text->lastDrawnPixels().x, 40.0f);
@@ -227,12 +232,7 @@ TEST(Ui, BuiltInFontSetsLatinPunctuationNarrow) {
   };
   const auto drawnWidth = [](const char* s) {
     UiRig rig;
-    GameObject* o = rig.AddElement(rig.canvas, "Label", {500, 100});
-    auto* text = o->AddComponent<Text>();
-    text->text = s;
-    text->font = std::string(kBuiltinFontRole);
-    text->fontSize = 40;
-    text->color = Color::White();
+    Text* text = rig.AddBuiltinLabel(s);
     rig.Frame();
     return text->lastDrawnPixels().x;
   };
