@@ -69,7 +69,7 @@ class GameObject final : public Object {
   float localRotation() const { return localRotation_; }
   void SetLocalRotation(float degrees) { localRotation_ = degrees; }
   Vec2 localScale() const { return localScale_; }
-  void SetLocalScale(Vec2 s) { localScale_ = s; }
+  void SetLocalScale(Vec2 s);
 
   Vec2 position() const;
   void SetPosition(Vec2 world);
@@ -103,10 +103,17 @@ class GameObject final : public Object {
     return nullptr;
   }
   /// `c` as a T, or nullptr. A final component type is one exact type: comparing it is much
-  /// cheaper than a cast that walks the hierarchy, and lookups run every frame.
+  /// cheaper than a cast that walks the hierarchy, and lookups run every frame. For a component
+  /// on an object the hashes of the two type names settle most questions (different hashes are
+  /// different types) without the name comparison that comparing type_info objects costs.
   template <typename T, typename C>
   static T* Cast(C* c) {
     if constexpr (std::is_final_v<T> && std::is_base_of_v<C, T> && std::is_polymorphic_v<C>) {
+      if constexpr (std::is_base_of_v<Component, C>) {
+        static const size_t hash = typeid(T).hash_code();
+        const size_t own = c->exactTypeHash();
+        if (own != 0 && own != hash) return nullptr;
+      }
       return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
     } else {
       return dynamic_cast<T*>(c);

@@ -104,11 +104,20 @@ void UiSystem::Layout() {
   // lists keep their room instead of being made anew.
   size_t used = 0;
   long long sequence = 0;
-  for (Canvas* canvas : engine_.FindObjectsOfType<Canvas>()) {
+  // The canvases are walked from a copy, as laying out may switch things; the copy's room is
+  // kept too (a layout asked for from inside one would take a list of its own).
+  std::vector<Canvas*> own;
+  std::vector<Canvas*>& canvases = layingOut_ ? own : canvases_;
+  canvases.clear();
+  for (Component* c : engine_.ActiveComponents<Canvas>()) canvases.push_back(static_cast<Canvas*>(c));
+  const bool outer = !layingOut_;
+  layingOut_ = true;
+  for (Canvas* canvas : canvases) {
     if (!canvas->isRootCanvas()) continue;
     if (used == frames_.size()) frames_.emplace_back();
     LayOutCanvas(*canvas, w, h, ++sequence, frames_[used++]);
   }
+  if (outer) layingOut_ = false;
   frames_.resize(used);
 }
 

@@ -91,6 +91,8 @@ class UiSystem final : public EngineSystem, public RenderLayer {
   Engine& engine_;
   std::vector<std::pair<const TypeInfo*, UiKind>> kinds_;  // by registered type, few
   std::vector<CanvasFrame> frames_;
+  std::vector<Canvas*> canvases_;  // the canvases of the layout under way
+  bool layingOut_ = false;
   std::map<int, Press> presses_;
   int width_ = 0;
   int height_ = 0;
