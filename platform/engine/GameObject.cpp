@@ -197,28 +197,6 @@ void GameObject::SetLocalScale(Vec2 s) {
   engine_->NoteScaleChange();
 }
 
-Vec2 GameObject::lossyScale() const {
-  Vec2 s = localScale_;
-  for (const GameObject* p = parent_; p; p = p->parent_) s = {s.x * p->localScale_.x, s.y * p->localScale_.y};
-  return s;
-}
-
-float GameObject::rotation() const {
-  float r = localRotation_;
-  for (const GameObject* p = parent_; p; p = p->parent_) r += p->localRotation_;
-  return r;
-}
-
-void GameObject::SetRotation(float worldDegrees) {
-  localRotation_ = parent_ ? worldDegrees - parent_->rotation() : worldDegrees;
-}
-
-Vec2 GameObject::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
-
-void GameObject::SetPosition(Vec2 world) {
-  localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
-}
-
 Vec2 GameObject::TransformVector(Vec2 local) const {
   const Vec2 s = lossyScale();
   return Vec2{local.x * s.x, local.y * s.y}.Rotated(rotation());
