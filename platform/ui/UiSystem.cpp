@@ -14,6 +14,7 @@
 #include "platform/ui/RectTransform.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace hs {
 
@@ -161,11 +162,16 @@ void UiSystem::LayOutCanvas(Canvas& canvas, int w, int h, long long sequence, Ca
   Walk(root, rect, group.alpha, group.blocksRaycasts, frame, true);
 }
 
-UiSystem::UiKind UiSystem::KindOf(Component& c) {
+UiSystem::UiKind UiSystem::FindKind(Component& c) {
   const TypeInfo* type = c.type();
+  KnownKind* slot = nullptr;
   if (type) {
+    slot = &kindTable_[KindSlot(type)];
     for (const auto& [known, kind] : kinds_) {
-      if (known == type) return kind;
+      if (known == type) {
+        *slot = {type, kind};
+        return kind;
+      }
     }
   }
   UiKind kind = UiKind::Other;
@@ -179,7 +185,10 @@ UiSystem::UiKind UiSystem::KindOf(Component& c) {
     kind = UiKind::Graphic;
   }
   // A registered type is one exact type; a component made outside the registry is asked anew.
-  if (type) kinds_.emplace_back(type, kind);
+  if (type) {
+    kinds_.emplace_back(type, kind);
+    *slot = {type, kind};
+  }
   return kind;
 }
 
