@@ -1,10 +1,10 @@
 #include "platform/render/ArtCache.h"
 
 #include "platform/engine/Log.h"
+#include "platform/render/ImageLibrary.h"
 #include "platform/render/RuntimeArt.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -64,7 +64,8 @@ constexpr long long kBandedPixels = 128 * 1024;
 SDL_Surface* RasteriseSvg(const std::string& svg, int width, int height) {
   SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
   if (!rw) return nullptr;
-  SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, width, height);
+  const ImageApi* images = Images();
+  SDL_Surface* s = images ? images->LoadSizedSVG_RW(rw, width, height) : nullptr;
   SDL_RWclose(rw);
   return s;
 }
@@ -217,7 +218,8 @@ const ArtInfo& ArtCache::Info(const std::string& path) {
     if (info.ok) {
       // nanosvg accepts nearly anything; a file it cannot draw yields no image at all.
       SDL_RWops* rw = SDL_RWFromConstMem(info.bytes.data(), static_cast<int>(info.bytes.size()));
-      SDL_Surface* probe = rw ? IMG_LoadSizedSVG_RW(rw, 4, 4) : nullptr;
+      const ImageApi* images = Images();
+      SDL_Surface* probe = rw && images ? images->LoadSizedSVG_RW(rw, 4, 4) : nullptr;
       if (rw) SDL_RWclose(rw);
       if (!probe) info.ok = false;
       SDL_FreeSurface(probe);
@@ -226,7 +228,8 @@ const ArtInfo& ArtCache::Info(const std::string& path) {
   } else {
     const std::string bytes = buffer.str();
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_Surface* s = rw ? IMG_LoadPNG_RW(rw) : nullptr;
+    const ImageApi* images = Images();
+    SDL_Surface* s = rw && images ? images->LoadPNG_RW(rw) : nullptr;
     if (rw) SDL_RWclose(rw);
     if (s) {
       info.ok = true;
@@ -308,7 +311,8 @@ SDL_Texture* ArtCache::FromRuntimePicture(const std::string& path) {
 }
 
 SDL_Texture* ArtCache::LoadPng(const std::string& path) {
-  SDL_Surface* s = IMG_Load((artDir_ + "/" + path).c_str());
+  const ImageApi* images = Images();
+  SDL_Surface* s = images ? images->Load((artDir_ + "/" + path).c_str()) : nullptr;
   if (!s) return nullptr;
   return ToTexture(renderer_, s);
 }

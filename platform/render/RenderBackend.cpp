@@ -1,9 +1,9 @@
 #include "platform/render/RenderBackend.h"
 
 #include "platform/engine/Log.h"
+#include "platform/render/ImageLibrary.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 namespace hs {
 
@@ -62,10 +62,11 @@ class WindowBackend final : public RenderBackend {
     // 128 px: big enough for the largest size desktops ask of a window icon, and SDL scales down.
     constexpr int kIconPixels = 128;
     SDL_RWops* rw = SDL_RWFromFile(svgFile.c_str(), "rb");
-    SDL_Surface* icon = rw ? IMG_LoadSizedSVG_RW(rw, kIconPixels, kIconPixels) : nullptr;
+    const ImageApi* images = Images();
+    SDL_Surface* icon = rw && images ? images->LoadSizedSVG_RW(rw, kIconPixels, kIconPixels) : nullptr;
     if (rw) SDL_RWclose(rw);
     if (!icon) {
-      LogError("RENDER", Cat("no window icon from ", svgFile, ": ", SDL_GetError()));
+      LogError("RENDER", Cat("no window icon from ", svgFile, ": ", images ? SDL_GetError() : "no SDL_image"));
       return;
     }
     SDL_SetWindowIcon(window_, icon);

@@ -8,9 +8,8 @@
 #include "platform/engine/Systems.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ImageLibrary.h"
 #include "platform/render/Renderer.h"
-
-#include <SDL_image.h>
 
 #include <SDL.h>
 
@@ -40,9 +39,10 @@ bool WritePng(const PixelImage& image, const std::string& file) {
   SDL_Surface* s =
       SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width, image.height,
                                          32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
-  const bool ok = s && IMG_SavePNG(s, file.c_str()) == 0;
+  const ImageApi* images = Images();
+  const bool ok = s && images && images->SavePNG(s, file.c_str()) == 0;
   if (!ok) {
-    LogError("RENDER", Cat("could not write the screenshot \"", file, "\": ", SDL_GetError()));
+    LogError("RENDER", Cat("could not write the screenshot \"", file, "\": ", images ? SDL_GetError() : "no SDL_image"));
   } else {
     EventLog::Emit("screenshot", {{"file", file}, {"width", image.width}, {"height", image.height}});
   }

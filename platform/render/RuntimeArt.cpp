@@ -1,9 +1,9 @@
 #include "platform/render/RuntimeArt.h"
 
 #include "platform/engine/ProcessState.h"
+#include "platform/render/ImageLibrary.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cstring>
 #include <map>
@@ -90,9 +90,11 @@ std::optional<DecodedPicture> DecodePicture(std::string_view bytes, long long ma
   if (!size) return fail("not a PNG or JPEG picture");
   if (static_cast<long long>(size->first) * size->second > maxPixels) return fail("too many pixels");
   if (bytes.size() > static_cast<size_t>(INT32_MAX)) return fail("too many bytes");
+  const ImageApi* images = Images();
+  if (!images) return fail("no picture decoder (SDL_image) could be loaded");
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!rw) return fail("out of memory");
-  SDL_Surface* decoded = IMG_Load_RW(rw, 1);
+  SDL_Surface* decoded = images->Load_RW(rw, 1);
   if (!decoded) return fail("the picture could not be decoded");
   // The header may lie about the size; what counts is what the decoder made.
   if (decoded->w != size->first || decoded->h != size->second) {
