@@ -431,7 +431,7 @@ def world1():
         platform("Ramp", -0.5, -1.8, width=4.3, rotation=-20),
         flower("Flower1", -1.6, -0.76),
         flower("Flower2", 0.3, -1.35),
-        flower("Flower3", 1.35, -2.15, timer=2.0),
+        flower("Flower3", 1.35, -2.15, timer=1.95),
         platform("Ledge", 2.1, -3.6, width=1.2),
         wall("Stop", 2.65, -3.0, height=1.2),
         girl(2.1, -2.95),

@@ -246,7 +246,7 @@ def world2():
         girl(1.6, 1.37),
         flower("Flower1", -0.2, 0.93),
         flower("Flower2", 0.19, -0.37),
-        flower("Flower3", -0.16, -1.64),
+        flower("Flower3", -0.18, -1.64),
         way("WayR", 1.8, -3.9),
         mover("Carrier", -1.8, -3.9, ["WayR"], 1.1, 0.5),
         boy(-1.8, -3.3),

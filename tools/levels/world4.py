@@ -153,7 +153,7 @@ def world4():
         wall("Divider", 0.35, -2.6, height=4.2),
         spikes("SpikesL", -1.2, -4.6, width=2.9),
         way("WayRight", 2.0, -3.9),
-        mover("Carrier", 0.9, -3.9, ["WayRight"], 0.8, 0.6),
+        mover("Carrier", 0.9, -3.9, ["WayRight"], 0.8, 0.55),
         girl(0.9, -3.3),
         spikes("SpikesFloor", 1.5, -4.75, width=2.4),
     ], dict(wind=1.0, lower=0.25))
@@ -343,7 +343,7 @@ def world4():
         flower("Flower1", -0.6, 1.5),
         *portals(-0.2, -1.2, 1.6, 1.4),
         flower("Flower2", 1.8, 0.1, timer=1.6),
-        flower("Flower3", 2.05, -1.6),
+        flower("Flower3", 2.15, -1.6),
         wall("Divider", 0.9, -2.1, height=5.2),
         spikes("SpikesL", -0.9, -4.6, width=3.6),
         way("WayLeft", 1.4, -3.9),
