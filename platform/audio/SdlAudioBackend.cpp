@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/SdlLibrary.h"
 #include "platform/engine/SharedLibrary.h"
 
 #include <SDL.h>
@@ -32,8 +33,9 @@ struct SdlAudioBackend::MixerApi {
 
 namespace {
 LazyLibrary<SdlAudioBackend::MixerApi>& Mixer() {
-  static LazyLibrary<SdlAudioBackend::MixerApi> library("SDL_mixer", {"libSDL2_mixer-2.0.so.0"});
-  return library;
+  // Never destroyed: back ends shut down from static destructors may still ask for it.
+  static auto* library = new LazyLibrary<SdlAudioBackend::MixerApi>("SDL_mixer", {"libSDL2_mixer-2.0.so.0"});
+  return *library;
 }
 }  // namespace
 
@@ -45,32 +47,32 @@ bool SdlAudioBackend::IsStandInDriver(const std::string& driver) { return driver
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(int channels, std::string& error, bool refuseStandIns) {
   bool ownsSubsystem = false;
-  if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      error = SDL_GetError();
+  if (Sdl().WasInit(SDL_INIT_AUDIO) == 0) {
+    if (Sdl().InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      error = Sdl().GetError();
       return nullptr;
     }
     ownsSubsystem = true;
   }
   // SDL knows its driver once the subsystem is up: a stand-in is refused before the device is
   // opened, since opening and closing it again holds the start-up for a tenth of a second.
-  const char* chosen = SDL_GetCurrentAudioDriver();
+  const char* chosen = Sdl().GetCurrentAudioDriver();
   if (refuseStandIns && chosen && IsStandInDriver(chosen)) {
     error = Cat("driver \"", chosen, "\"");
-    if (ownsSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (ownsSubsystem) Sdl().QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
   const MixerApi* mix = Mixer().Get();
   if (!mix) {
     error = Mixer().error();
-    if (ownsSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (ownsSubsystem) Sdl().QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
   // Our clips are all 22.05 kHz: mixing at their rate spares resampling and halves the memory
   // that decoded chunks take.
   if (mix->OpenAudio(22050, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    error = Mix_GetError();
-    if (ownsSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    error = Sdl().GetError();
+    if (ownsSubsystem) Sdl().QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
   std::unique_ptr<SdlAudioBackend> backend(new SdlAudioBackend(ownsSubsystem, mix));
@@ -82,11 +84,11 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(int channels, std::string
 SdlAudioBackend::~SdlAudioBackend() {
   mix_->HaltChannel(-1);
   mix_->CloseAudio();
-  if (ownsSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (ownsSubsystem_) Sdl().QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 std::string SdlAudioBackend::driver() const {
-  const char* d = SDL_GetCurrentAudioDriver();
+  const char* d = Sdl().GetCurrentAudioDriver();
   return d ? d : "";
 }
 
@@ -97,7 +99,7 @@ double SdlAudioBackend::Now() const {
 std::shared_ptr<void> SdlAudioBackend::LoadData(const std::string& path, std::string& error) {
   Mix_Chunk* chunk = mix_->LoadWAV(path.c_str());
   if (!chunk) {
-    error = Mix_GetError();
+    error = Sdl().GetError();
     return nullptr;
   }
   // The table outlives every chunk: no library is ever closed.

@@ -50,6 +50,7 @@ void LazyLibraryBase::SetSonamesForTesting(std::vector<std::string> sonames) {
 }
 
 bool LazyLibraryBase::Ensure(std::string* firstFailure) {
+  if (ready_.load(std::memory_order_acquire)) return true;
   std::lock_guard lock(mutex_);
   if (tried_) return ready_;
   tried_ = true;
@@ -59,7 +60,7 @@ bool LazyLibraryBase::Ensure(std::string* firstFailure) {
     error_ = label_ + " could not be loaded: " + why;
   } else {
     std::string missing;
-    ready_ = BindTable(handle, missing);
+    ready_.store(BindTable(handle, missing), std::memory_order_release);
     if (!ready_) error_ = label_ + " lacks the function " + missing + " (too old a version?)";
   }
   if (!ready_ && firstFailure) *firstFailure = error_;

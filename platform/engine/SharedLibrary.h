@@ -18,6 +18,7 @@
 //   if (const CurlApi* api = curl.Get()) api->easy_init();
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -70,6 +71,8 @@ class LazyLibraryBase {
   const std::string& label() const { return label_; }
   /// Whether the library was asked for at all in this process (or since the last test reset).
   bool tried() const;
+  /// Whether its table is ready (opens nothing; cheap enough to ask every frame).
+  bool ready() const { return ready_.load(std::memory_order_acquire); }
   std::vector<std::string> sonames() const;
 
   /// For tests: other sonames to try, and forget the outcome so the next Get loads again. Tables
@@ -91,7 +94,8 @@ class LazyLibraryBase {
   mutable std::mutex mutex_;
   std::vector<std::string> sonames_;
   bool tried_ = false;
-  bool ready_ = false;
+  // Set once the table is filled; read without the lock, so a ready library costs one load.
+  std::atomic<bool> ready_{false};
   std::string error_;
 };
 

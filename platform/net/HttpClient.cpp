@@ -91,8 +91,9 @@ struct CurlApi {
 
 LazyLibrary<CurlApi>& Curl() {
   // The package's soname; the OpenSSL and GnuTLS builds share the interface we use.
-  static LazyLibrary<CurlApi> library("libcurl", {"libcurl.so.4", "libcurl-gnutls.so.4"});
-  return library;
+  // Never destroyed: back ends shut down from static destructors may still ask for it.
+  static auto* library = new LazyLibrary<CurlApi>("libcurl", {"libcurl.so.4", "libcurl-gnutls.so.4"});
+  return *library;
 }
 
 struct Transfer {

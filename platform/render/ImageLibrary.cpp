@@ -7,8 +7,9 @@
 namespace hs {
 
 LazyLibraryBase& ImageLibrary() {
-  static LazyLibrary<ImageApi> library("SDL_image", {"libSDL2_image-2.0.so.0"});
-  return library;
+  // Never destroyed: back ends shut down from static destructors may still ask for it.
+  static auto* library = new LazyLibrary<ImageApi>("SDL_image", {"libSDL2_image-2.0.so.0"});
+  return *library;
 }
 
 const ImageApi* Images() {

@@ -27,8 +27,9 @@ struct NotifyApi {
 };
 
 LazyLibrary<NotifyApi>& Notify() {
-  static LazyLibrary<NotifyApi> library("libnotify", {"libnotify.so.4"});
-  return library;
+  // Never destroyed: back ends shut down from static destructors may still ask for it.
+  static auto* library = new LazyLibrary<NotifyApi>("libnotify", {"libnotify.so.4"});
+  return *library;
 }
 
 class LibnotifyPoster final : public NotificationPoster {

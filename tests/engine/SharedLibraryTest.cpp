@@ -1,5 +1,6 @@
 // Libraries opened when first needed: which name loads, a library or a function that is missing,
 // the single attempt and its one report, and a second chance only when the names change.
+#include "platform/engine/SdlLibrary.h"
 #include "platform/engine/SharedLibrary.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +113,17 @@ TEST(LazyLibrary, NewNamesGiveAnotherChanceAfterAFailure) {
   // And back to missing: a back end made from now on sees no library.
   library.SetSonamesForTesting({kAbsent});
   EXPECT_EQ(library.Get(), nullptr);
+}
+
+// SDL is what the package depends on: without it nothing that draws, plays or reads input can
+// go on, so the first use stops the program with a line saying what to install.
+TEST(SdlLibraryDeathTest, WithoutSdlTheProgramStopsSayingWhatToInstall) {
+  EXPECT_EXIT(
+      {
+        SdlLibrary().SetSonamesForTesting({kAbsent});
+        Sdl().GetError();
+      },
+      ::testing::ExitedWithCode(3), "SDL2 could not be loaded.*install SDL2 \\(the package libsdl2-2.0-0\\)");
 }
 
 }  // namespace
