@@ -21,10 +21,12 @@ constexpr int kMaxChannels = 1024;
 
 // SDL_mixer brings every codec it can play (FLAC, MP3, Opus, Vorbis, MOD, MIDI with its synth)
 // and their libraries, about seventy: it is opened when a device is, never by a headless run.
+// clang-format off
 #define HS_MIXER_FUNCTIONS(F)                                                                    \
   F(Mix_, OpenAudio) F(Mix_, CloseAudio) F(Mix_, AllocateChannels) F(Mix_, LoadWAV)              \
   F(Mix_, FreeChunk) F(Mix_, PlayChannel) F(Mix_, HaltChannel) F(Mix_, Pause) F(Mix_, Resume)   \
   F(Mix_, Paused) F(Mix_, Playing) F(Mix_, Volume)
+// clang-format on
 
 struct SdlAudioBackend::MixerApi {
   HS_MIXER_FUNCTIONS(HS_LIBRARY_FUNCTION)
@@ -41,7 +43,8 @@ LazyLibrary<SdlAudioBackend::MixerApi>& Mixer() {
 
 LazyLibraryBase& SdlAudioBackend::Library() { return Mixer(); }
 
-SdlAudioBackend::SdlAudioBackend(bool ownsSubsystem, const MixerApi* mix) : mix_(mix), ownsSubsystem_(ownsSubsystem) {}
+SdlAudioBackend::SdlAudioBackend(bool ownsSubsystem, const MixerApi* mix)
+    : mix_(mix), ownsSubsystem_(ownsSubsystem) {}
 
 bool SdlAudioBackend::IsStandInDriver(const std::string& driver) { return driver == "dummy" || driver == "disk"; }
 

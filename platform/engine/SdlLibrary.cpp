@@ -22,7 +22,8 @@ const SdlApi& Sdl() {
   if (const SdlApi* api = Library().Get()) return *api;
   // From whichever thread asked (a picture may be rasterised on a worker): nothing can go on
   // without SDL, and the save is committed at the end of every frame.
-  std::fprintf(stderr, "heartstrings: %s; install SDL2 (the package libsdl2-2.0-0)\n", Library().error().c_str());
+  std::fprintf(stderr, "heartstrings: %s; install SDL2 (the package libsdl2-2.0-0)\n",
+               Library().error().c_str());
   std::fflush(stderr);
   std::_Exit(3);
 }

@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+// clang-format off
 #define HS_SDL_FUNCTIONS(F)                                                                            \
   F(SDL_, AddEventWatch) F(SDL_, ConvertSurfaceFormat) F(SDL_, CreateRGBSurfaceWithFormat)            \
   F(SDL_, CreateRGBSurfaceWithFormatFrom) F(SDL_, CreateRenderer) F(SDL_, CreateSoftwareRenderer)     \
@@ -26,6 +27,7 @@
   F(SDL_, SetTextureAlphaMod) F(SDL_, SetTextureBlendMode) F(SDL_, SetTextureColorMod)                \
   F(SDL_, SetTextureScaleMode) F(SDL_, SetWindowFullscreen) F(SDL_, SetWindowIcon) F(SDL_, UnionRect) \
   F(SDL_, UnlockSurface) F(SDL_, UpperBlit) F(SDL_, WasInit) F(SDL_, free)
+// clang-format on
 
 namespace hs {
 

@@ -79,10 +79,12 @@ namespace {
 
 // libcurl and its TLS, Kerberos, LDAP and SSH libraries are opened by the first request, so a
 // run that never sends one (no setting names an address) never maps them.
+// clang-format off
 #define HS_CURL_FUNCTIONS(F)                                                                  \
   F(curl_, global_init) F(curl_, easy_init) F(curl_, easy_setopt) F(curl_, easy_perform)      \
   F(curl_, easy_getinfo) F(curl_, easy_cleanup) F(curl_, easy_strerror) F(curl_, slist_append) \
   F(curl_, slist_free_all)
+// clang-format on
 
 struct CurlApi {
   HS_CURL_FUNCTIONS(HS_LIBRARY_FUNCTION)

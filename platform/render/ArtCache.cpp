@@ -305,8 +305,8 @@ SDL_Texture* ArtCache::Rasterise(const std::string& path, const ArtInfo& info, i
 SDL_Texture* ArtCache::FromRuntimePicture(const std::string& path) {
   const DecodedPicture* p = RuntimeArt::Find(path);
   if (!p || p->width <= 0 || p->height <= 0) return nullptr;
-  SDL_Surface* s = Sdl().CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(p->rgba.data()), p->width, p->height, 32,
-                                                      p->width * 4, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* s = Sdl().CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(p->rgba.data()), p->width,
+                                                        p->height, 32, p->width * 4, SDL_PIXELFORMAT_RGBA32);
   if (!s) return nullptr;
   return ToTexture(renderer_, s);
 }

@@ -9,8 +9,10 @@
 
 namespace hs {
 
+// clang-format off
 #define HS_IMAGE_FUNCTIONS(F) \
   F(IMG_, Load) F(IMG_, Load_RW) F(IMG_, LoadPNG_RW) F(IMG_, LoadSizedSVG_RW) F(IMG_, SavePNG)
+// clang-format on
 
 /// The functions of SDL_image that the renderer calls.
 struct ImageApi {

@@ -43,7 +43,8 @@ class HeadlessBackend final : public RenderBackend {
     tried_ = true;
     surface_ = Sdl().CreateRGBSurfaceWithFormat(0, size_.width, size_.height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface_) {
-      LogError("RENDER", Cat("could not create a ", size_.width, " x ", size_.height, " picture: ", Sdl().GetError()));
+      LogError("RENDER",
+               Cat("could not create a ", size_.width, " x ", size_.height, " picture: ", Sdl().GetError()));
       return;
     }
     renderer_ = Sdl().CreateSoftwareRenderer(surface_);
@@ -90,7 +91,8 @@ class WindowBackend final : public RenderBackend {
     SDL_Surface* icon = rw && images ? images->LoadSizedSVG_RW(rw, kIconPixels, kIconPixels) : nullptr;
     if (rw) Sdl().RWclose(rw);
     if (!icon) {
-      LogError("RENDER", Cat("no window icon from ", svgFile, ": ", images ? Sdl().GetError() : "no SDL_image"));
+      LogError("RENDER",
+               Cat("no window icon from ", svgFile, ": ", images ? Sdl().GetError() : "no SDL_image"));
       return;
     }
     Sdl().SetWindowIcon(window_, icon);
@@ -144,7 +146,7 @@ std::unique_ptr<RenderBackend> CreateWindowBackend(const std::string& title, int
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_Window* window = Sdl().CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        std::max(1, width), std::max(1, height), flags);
+                                          std::max(1, width), std::max(1, height), flags);
   if (!window) {
     LogError("RENDER", Cat("could not open a window: ", Sdl().GetError()));
     Sdl().QuitSubSystem(SDL_INIT_VIDEO);

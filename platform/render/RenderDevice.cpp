@@ -1,8 +1,8 @@
 #include "platform/render/RenderDevice.h"
 
+#include <SDL.h>
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SdlLibrary.h"
-#include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
@@ -138,7 +138,7 @@ void RenderDevice::DrawTriangles(SDL_Texture* texture, const std::vector<SDL_Ver
   }
   Sdl().SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   Sdl().RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
-                     static_cast<int>(indices.size()));
+                       static_cast<int>(indices.size()));
   ++drawCalls_;
 }
 

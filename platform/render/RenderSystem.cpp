@@ -39,11 +39,12 @@ bool WritePng(const PixelImage& image, const std::string& file) {
   if (image.rgba.empty()) return false;
   SDL_Surface* s =
       Sdl().CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width, image.height,
-                                         32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+                                           32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
   const ImageApi* images = Images();
   const bool ok = s && images && images->SavePNG(s, file.c_str()) == 0;
   if (!ok) {
-    LogError("RENDER", Cat("could not write the screenshot \"", file, "\": ", images ? Sdl().GetError() : "no SDL_image"));
+    LogError("RENDER", Cat("could not write the screenshot \"", file,
+                           "\": ", images ? Sdl().GetError() : "no SDL_image"));
   } else {
     EventLog::Emit("screenshot", {{"file", file}, {"width", image.width}, {"height", image.height}});
   }
@@ -538,7 +539,8 @@ double RenderSystem::RefreshInterval() const {
   SDL_DisplayMode mode;
   if (refreshHz_ <= 0) {
     SDL_Window* w = backend_->window();
-    refreshHz_ = w && Sdl().GetWindowDisplayMode(w, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+    refreshHz_ =
+        w && Sdl().GetWindowDisplayMode(w, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
   }
   return 1.0 / refreshHz_;
 }

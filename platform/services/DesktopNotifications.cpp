@@ -17,9 +17,11 @@ namespace {
 
 // libnotify, with GLib and D-Bus behind it, is opened by the first reminder that falls due; the
 // GLib functions come through libnotify's handle, which reaches the libraries it stands on.
+// clang-format off
 #define HS_NOTIFY_FUNCTIONS(F)                                                                    \
   F(notify_, init) F(notify_, uninit) F(notify_, get_server_info) F(notify_, notification_new) \
   F(notify_, notification_show) F(g_, free) F(g_, error_free) F(g_, object_unref)
+// clang-format on
 
 struct NotifyApi {
   HS_NOTIFY_FUNCTIONS(HS_LIBRARY_FUNCTION)

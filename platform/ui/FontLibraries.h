@@ -8,15 +8,19 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+// clang-format off
 #define HS_TTF_FUNCTIONS(F)                                                                         \
   F(TTF_, WasInit) F(TTF_, Init) F(TTF_, Quit) F(TTF_, OpenFontIndex) F(TTF_, CloseFont)            \
   F(TTF_, GlyphIsProvided32) F(TTF_, FontHeight) F(TTF_, FontLineSkip) F(TTF_, GetFontStyle)       \
   F(TTF_, SetFontStyle) F(TTF_, SizeUTF8) F(TTF_, RenderUTF8_Blended)
+// clang-format on
 
+// clang-format off
 #define HS_FONTCONFIG_FUNCTIONS(F)                                                                    \
   F(Fc, InitLoadConfigAndFonts) F(Fc, ConfigDestroy) F(Fc, ConfigSubstitute) F(Fc, DefaultSubstitute) \
   F(Fc, FontMatch) F(Fc, PatternCreate) F(Fc, PatternDestroy) F(Fc, PatternAddString)                 \
   F(Fc, PatternGetString) F(Fc, PatternGetInteger) F(Fc, StrCmpIgnoreCase)
+// clang-format on
 
 namespace hs {
 
@@ -29,7 +33,9 @@ struct TtfApi {
 /// The functions of fontconfig that the font search calls.
 struct FontconfigApi {
   HS_FONTCONFIG_FUNCTIONS(HS_LIBRARY_FUNCTION)
-  static void Bind(FontconfigApi& api, SymbolBinder& binder) { HS_FONTCONFIG_FUNCTIONS(HS_BIND_LIBRARY_FUNCTION) }
+  static void Bind(FontconfigApi& api, SymbolBinder& binder) {
+    HS_FONTCONFIG_FUNCTIONS(HS_BIND_LIBRARY_FUNCTION)
+  }
 };
 
 /// SDL_ttf's table, opened on the first call; nullptr when it cannot be loaded (the font search

@@ -87,7 +87,8 @@ Block LayOut(TTF_Font* font, const std::string& text, int wrapPixels, float line
   b.lines = Text::BreakLines(font, text, wrapPixels);
   b.lineSkip = std::max(1, static_cast<int>(std::lround(Ttf()->FontLineSkip(font) * lineSpacing)));
   for (const auto& l : b.lines) b.width = std::max(b.width, Width(font, l));
-  b.height = b.lines.empty() ? 0 : b.lineSkip * static_cast<int>(b.lines.size() - 1) + Ttf()->FontHeight(font);
+  b.height =
+      b.lines.empty() ? 0 : b.lineSkip * static_cast<int>(b.lines.size() - 1) + Ttf()->FontHeight(font);
   return b;
 }
 

@@ -83,7 +83,8 @@ TEST_F(SdlAudioTest, AStandInDriverIsRefusedBeforeSdlMixerIsOpened) {
   SdlAudioBackend::Library().SetSonamesForTesting(SdlAudioBackend::Library().sonames());  // never asked for
   AudioSystem audio(Config(AudioBackendKind::Auto));
   EXPECT_STREQ(audio.backendName(), "null");
-  EXPECT_FALSE(SdlAudioBackend::Library().tried()) << "nobody would hear it: its seventy libraries stay unloaded";
+  EXPECT_FALSE(SdlAudioBackend::Library().tried())
+      << "nobody would hear it: its seventy libraries stay unloaded";
 }
 
 TEST_F(SdlAudioTest, MixerChannelsGrowForBurstsOfEffects) {

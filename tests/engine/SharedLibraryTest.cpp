@@ -46,7 +46,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(OpenCase{"the first name loads", {"libc.so.6"}, true, ""},
                       OpenCase{"a later name loads after a missing one", {kAbsent, "libc.so.6"}, true, ""},
                       OpenCase{"no name loads", {kAbsent}, false, kAbsent},
-                      OpenCase{"every failed name is in the reason", {kAbsent, "libhs-second-absent.so.1"}, false,
+                      OpenCase{"every failed name is in the reason",
+                               {kAbsent, "libhs-second-absent.so.1"},
+                               false,
                                "libhs-second-absent.so.1"},
                       OpenCase{"no names at all", {}, false, "no library name"}),
     [](const ::testing::TestParamInfo<OpenCase>& p) {
@@ -55,16 +57,22 @@ INSTANTIATE_TEST_SUITE_P(
       return n;
     });
 
+// clang-format off
 #define HS_TEST_C_FUNCTIONS(F) F(, strlen) F(, atoi)
+// clang-format on
 struct CApi {
   HS_TEST_C_FUNCTIONS(HS_LIBRARY_FUNCTION)
   static void Bind(CApi& api, SymbolBinder& binder) { HS_TEST_C_FUNCTIONS(HS_BIND_LIBRARY_FUNCTION) }
 };
 
+// clang-format off
 #define HS_TEST_BROKEN_FUNCTIONS(F) F(, strlen) F(, hs_test_function_nobody_defines) F(, atoi)
+// clang-format on
 struct BrokenApi {
   HS_TEST_BROKEN_FUNCTIONS(HS_LIBRARY_FUNCTION)
-  static void Bind(BrokenApi& api, SymbolBinder& binder) { HS_TEST_BROKEN_FUNCTIONS(HS_BIND_LIBRARY_FUNCTION) }
+  static void Bind(BrokenApi& api, SymbolBinder& binder) {
+    HS_TEST_BROKEN_FUNCTIONS(HS_BIND_LIBRARY_FUNCTION)
+  }
 };
 
 TEST(LazyLibrary, OpensOnFirstUseAndCallsThroughItsTable) {

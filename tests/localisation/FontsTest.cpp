@@ -132,7 +132,8 @@ struct MissingFontLibraryCase {
 };
 void PrintTo(const MissingFontLibraryCase& c, std::ostream* os) { *os << c.name; }
 
-class MissingFontLibraryTest : public FontsTest, public ::testing::WithParamInterface<MissingFontLibraryCase> {};
+class MissingFontLibraryTest : public FontsTest,
+                               public ::testing::WithParamInterface<MissingFontLibraryCase> {};
 
 TEST_P(MissingFontLibraryTest, NoFontOpensAndTheReasonIsSaidOnce) {
   const MissingFontLibraryCase& c = GetParam();
@@ -156,7 +157,8 @@ TEST_P(MissingFontLibraryTest, NoFontOpensAndTheReasonIsSaidOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Libraries, MissingFontLibraryTest,
     ::testing::Values(MissingFontLibraryCase{"sdl_ttf", &TtfLibrary, "SDL_ttf could not be loaded", true},
-                      MissingFontLibraryCase{"fontconfig", &FontconfigLibrary, "fontconfig could not be loaded", false}),
+                      MissingFontLibraryCase{"fontconfig", &FontconfigLibrary,
+                                             "fontconfig could not be loaded", false}),
     [](const ::testing::TestParamInfo<MissingFontLibraryCase>& p) { return std::string(p.param.name); });
 
 }  // namespace

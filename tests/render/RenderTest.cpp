@@ -4,6 +4,7 @@
 #include "tests/TempDir.h"
 #include "tests/render/RenderTestSupport.h"
 
+#include "platform/engine/DataPaths.h"
 #include "platform/engine/EventLog.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/RingSource.h"
@@ -19,7 +20,6 @@
 #include "platform/render/RuntimeArt.h"
 #include "platform/render/SoftSpriteRenderer.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/engine/DataPaths.h"
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>

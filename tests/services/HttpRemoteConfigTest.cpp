@@ -198,7 +198,8 @@ TEST(HttpClientTest, WithoutLibcurlEveryRequestEndsUnavailableAndSaysWhy) {
   EXPECT_EQ(answers[0].error, HttpError::BadUrl) << "a refused address is refused before any library";
   for (size_t i = 1; i < 3; ++i) {
     EXPECT_EQ(answers[i].error, HttpError::Unavailable);
-    EXPECT_NE(answers[i].message.find("libcurl could not be loaded"), std::string::npos) << answers[i].message;
+    EXPECT_NE(answers[i].message.find("libcurl could not be loaded"), std::string::npos)
+        << answers[i].message;
   }
 }
 

@@ -7,8 +7,8 @@
 #include "platform/services/DesktopNotifications.h"
 #include "platform/services/FakeLocalNotifications.h"
 #include "services/LocalNotificationManager.h"
-#include "tests/menus/DialogGame.h"
 #include "tests/MissingLibrary.h"
+#include "tests/menus/DialogGame.h"
 #include "tests/services/ServicesFixture.h"
 
 #include <cstdlib>
