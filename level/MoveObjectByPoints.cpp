@@ -84,8 +84,13 @@ std::vector<Rigidbody2D*> MoveObjectByPoints::Riders() const {
 void MoveObjectByPoints::CarryRiders(Vec2 change, Vec2 platformVelocity, float step) {
   // A soft body moves as one: all its parts take the change, also those that do not touch, so the
   // jelly neither squashes nor starts to roll.
-  std::vector<SoftBody*> softBodies;
-  for (Rigidbody2D* r : Riders()) {
+  // Every fixed step: the riders are read in place (setting a velocity calls nothing back) and
+  // the list of soft bodies keeps its room from step to step.
+  std::vector<SoftBody*>& softBodies = carried_;
+  softBodies.clear();
+  for (const Ref<Rigidbody2D>& ref : riders_) {
+    Rigidbody2D* r = ref.get();
+    if (!r) continue;  // destroyed meanwhile (a popped blob)
     if (SoftBody* soft = r->softBody()) {
       if (std::find(softBodies.begin(), softBodies.end(), soft) == softBodies.end()) softBodies.push_back(soft);
       continue;

@@ -14,6 +14,7 @@
 namespace hs {
 
 class Rigidbody2D;
+class SoftBody;
 
 class MoveObjectByPoints final : public Component {
  public:
@@ -50,6 +51,7 @@ class MoveObjectByPoints final : public Component {
 
   Vec2 stepVelocity_;                  // the platform's velocity in the last physics step
   std::vector<Ref<Rigidbody2D>> riders_;  // touching the platform's top, one entry a body
+  std::vector<SoftBody*> carried_;        // CarryRiders' soft bodies of the step
 };
 
 }  // namespace hs

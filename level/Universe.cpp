@@ -240,7 +240,9 @@ void Universe::CheckBounds() {
   }
   if (isCheking || isWin || isLose) return;
   const LevelBounds bounds = Bounds();
-  for (Blob* blob : engine().FindObjectsOfType<Blob>()) {
+  // Every frame: the list is read in place, as nothing below changes it before the return.
+  for (Component* c : engine().ActiveComponents<Blob>()) {
+    Blob* blob = static_cast<Blob*>(c);
     SoftBody* soft = blob->softBody ? blob->softBody.get() : blob->GetComponent<SoftBody>();
     Rigidbody2D* centre = soft ? soft->centralBody() : nullptr;
     if (!centre) continue;  // popped: its burst reports the loss

@@ -58,6 +58,9 @@ class Component : public Object {
   /// The registered type, or nullptr for a type that was never registered.
   const TypeInfo* type() const { return type_; }
   const std::string& typeName() const;
+  /// The hash of the exact type (std::type_info::hash_code) once the component is on an object;
+  /// 0 before.
+  size_t exactTypeHash() const { return exactTypeHash_; }
 
   bool enabled() const { return enabled_; }
   /// Enables or disables; OnEnable/OnDisable follow when the object is active.
@@ -106,6 +109,9 @@ class Component : public Object {
 
   GameObject* gameObject_ = nullptr;
   const TypeInfo* type_ = nullptr;
+  // The hash of the exact type's name, taken as the component joins its object (0 before), so
+  // that asking "is this exactly a T" is one comparison for the many components that are not.
+  size_t exactTypeHash_ = 0;
   bool enabled_ = true;
   bool awakened_ = false;
   bool started_ = false;

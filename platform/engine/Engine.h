@@ -21,6 +21,8 @@
 #include "platform/engine/Template.h"
 #include "platform/engine/Time.h"
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -197,9 +199,19 @@ class Engine final {
   void ForEachActive(Fn&& fn) const {
     const std::vector<Component*>& list = ActiveComponents<T>();
     if (list.empty()) return;
-    std::vector<Ref<Component>> snapshot(list.begin(), list.end());
-    for (const Ref<Component>& ref : snapshot) {
-      if (Component* c = ref.get(); c && c->isActiveAndEnabled()) fn(*As<T>(c));
+    // Walked every frame (the animators): a few fit in place, more take a list of their own.
+    constexpr size_t kInPlace = 16;
+    std::array<Ref<Component>, kInPlace> inPlace;
+    std::vector<Ref<Component>> more;
+    const size_t n = list.size();
+    if (n <= kInPlace) {
+      std::copy(list.begin(), list.end(), inPlace.begin());
+    } else {
+      more.assign(list.begin(), list.end());
+    }
+    const Ref<Component>* snapshot = n <= kInPlace ? inPlace.data() : more.data();
+    for (size_t i = 0; i < n; ++i) {
+      if (Component* c = snapshot[i].get(); c && c->isActiveAndEnabled()) fn(*As<T>(c));
     }
   }
   /// Every live component (active or not), for systems.
@@ -234,6 +246,11 @@ class Engine final {
   void WaitForHeldCondition(std::coroutine_handle<> leaf, unsigned long long ticket);
   void DropHeldCondition(unsigned long long ticket);
   void ComponentWillDie(Component* c);
+  /// Counts the changes that can change an object's scale in the world: a local scale set to
+  /// another value, an object moved to another parent. Equal counts mean every object kept its
+  /// world scale in between.
+  unsigned long long scaleChanges() const { return scaleChanges_; }
+  void NoteScaleChange() { ++scaleChanges_; }
   /// A component's enabled flag or its object's place in the active hierarchy changed: keeps the
   /// lists of active components by type.
   void ComponentActivityChanged(Component* c);
@@ -248,7 +265,12 @@ class Engine final {
   };
   template <typename T>
   static bool IsA(const Component* c) {
-    return dynamic_cast<const T*>(c) != nullptr;
+    // Every component made is asked about by every list: a final type is one exact type.
+    if constexpr (std::is_final_v<T>) {
+      return GameObject::Cast<const T>(c) != nullptr;
+    } else {
+      return dynamic_cast<const T*>(c) != nullptr;
+    }
   }
   template <unsigned char Call>
   static bool HasFrameCall(const Component* c) {
@@ -333,6 +355,7 @@ class Engine final {
   bool paused_ = false;
   bool quitRequested_ = false;
   bool componentsDirty_ = false;
+  unsigned long long scaleChanges_ = 0;
   double lastWallClock_ = -1.0;  // steady-clock seconds at the last real-clock frame
 };
 

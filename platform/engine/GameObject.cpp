@@ -6,7 +6,9 @@
 #include "platform/engine/Registry.h"
 #include "platform/engine/Scene.h"
 
+#include <bit>
 #include <cassert>
+#include <cstdint>
 
 namespace hs {
 
@@ -95,6 +97,7 @@ void GameObject::RunActiveCallbacks(std::vector<std::pair<Ref<GameObject>, bool>
 void GameObject::AttachComponent(std::unique_ptr<Component> component, std::type_index type) {
   Component* c = component.get();
   c->gameObject_ = this;
+  c->exactTypeHash_ = typeid(*c).hash_code();
   if (!c->type_) c->type_ = Registry().Find(type);
   // The registry's entry is of the component's own type (found by it, or the one that made it).
   if (c->type_) c->frameCalls_ = c->type_->frameCalls;
@@ -187,26 +190,11 @@ bool GameObject::IsChildOf(const GameObject* ancestor) const {
   return false;
 }
 
-Vec2 GameObject::lossyScale() const {
-  Vec2 s = localScale_;
-  for (const GameObject* p = parent_; p; p = p->parent_) s = {s.x * p->localScale_.x, s.y * p->localScale_.y};
-  return s;
-}
-
-float GameObject::rotation() const {
-  float r = localRotation_;
-  for (const GameObject* p = parent_; p; p = p->parent_) r += p->localRotation_;
-  return r;
-}
-
-void GameObject::SetRotation(float worldDegrees) {
-  localRotation_ = parent_ ? worldDegrees - parent_->rotation() : worldDegrees;
-}
-
-Vec2 GameObject::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
-
-void GameObject::SetPosition(Vec2 world) {
-  localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+void GameObject::SetLocalScale(Vec2 s) {
+  // Interface layout and animations set the same scale every frame; only a new one counts.
+  if (std::bit_cast<std::uint64_t>(s) == std::bit_cast<std::uint64_t>(localScale_)) return;
+  localScale_ = s;
+  engine_->NoteScaleChange();
 }
 
 Vec2 GameObject::TransformVector(Vec2 local) const {
@@ -254,6 +242,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   const Vec2 worldPos = position();
   const float worldRot = rotation();
   const Vec2 worldScale = lossyScale();
+  engine_->NoteScaleChange();  // the scales above it are others now
   Scene* oldScene = scene_;
   auto owned = DetachFromParent();
   if (!owned) return;

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -69,14 +70,39 @@ class GameObject final : public Object {
   float localRotation() const { return localRotation_; }
   void SetLocalRotation(float degrees) { localRotation_ = degrees; }
   Vec2 localScale() const { return localScale_; }
-  void SetLocalScale(Vec2 s) { localScale_ = s; }
+  void SetLocalScale(Vec2 s);
 
-  Vec2 position() const;
-  void SetPosition(Vec2 world);
-  float rotation() const;
-  void SetRotation(float worldDegrees);
+  // The world pose is worked out up the hierarchy on every ask (physics asks for every body
+  // every step); a child of a root, as most bodies are, takes the short way here, with the same
+  // arithmetic as the long one.
+  Vec2 position() const {
+    if (!parent_) return localPosition_;
+    if (!parent_->parent_) return parent_->localPosition_ + parent_->RootVector(localPosition_);
+    return parent_->TransformPoint(localPosition_);
+  }
+  void SetPosition(Vec2 world) {
+    if (!parent_) {
+      localPosition_ = world;
+    } else if (!parent_->parent_) {
+      localPosition_ = parent_->RootInverse(world);
+    } else {
+      localPosition_ = parent_->InverseTransformPoint(world);
+    }
+  }
+  float rotation() const {
+    float r = localRotation_;
+    for (const GameObject* p = parent_; p; p = p->parent_) r += p->localRotation_;
+    return r;
+  }
+  void SetRotation(float worldDegrees) {
+    localRotation_ = parent_ ? worldDegrees - parent_->rotation() : worldDegrees;
+  }
   /// Product of all scales up the hierarchy.
-  Vec2 lossyScale() const;
+  Vec2 lossyScale() const {
+    Vec2 s = localScale_;
+    for (const GameObject* p = parent_; p; p = p->parent_) s = {s.x * p->localScale_.x, s.y * p->localScale_.y};
+    return s;
+  }
   /// Local point of this object to world space.
   Vec2 TransformPoint(Vec2 local) const;
   Vec2 InverseTransformPoint(Vec2 world) const;
@@ -103,10 +129,17 @@ class GameObject final : public Object {
     return nullptr;
   }
   /// `c` as a T, or nullptr. A final component type is one exact type: comparing it is much
-  /// cheaper than a cast that walks the hierarchy, and lookups run every frame.
+  /// cheaper than a cast that walks the hierarchy, and lookups run every frame. For a component
+  /// on an object the hashes of the two type names settle most questions (different hashes are
+  /// different types) without the name comparison that comparing type_info objects costs.
   template <typename T, typename C>
   static T* Cast(C* c) {
     if constexpr (std::is_final_v<T> && std::is_base_of_v<C, T> && std::is_polymorphic_v<C>) {
+      if constexpr (std::is_base_of_v<Component, C>) {
+        static const size_t hash = typeid(T).hash_code();
+        const size_t own = c->exactTypeHash();
+        if (own != 0 && own != hash) return nullptr;
+      }
       return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
     } else {
       return dynamic_cast<T*>(c);
@@ -174,6 +207,15 @@ class GameObject final : public Object {
     for (const auto& child : children_) child->CollectInChildren<T>(out, includeInactive);
   }
   void AttachComponent(std::unique_ptr<Component> component, std::type_index type);
+  /// TransformVector and InverseTransformPoint of a root (no parent), whose world pose is its own.
+  Vec2 RootVector(Vec2 local) const {
+    return Vec2{local.x * localScale_.x, local.y * localScale_.y}.Rotated(localRotation_);
+  }
+  Vec2 RootInverse(Vec2 world) const {
+    const Vec2 s = localScale_;
+    const Vec2 d = (world - localPosition_).Rotated(-localRotation_);
+    return {std::fabs(s.x) > 1e-9f ? d.x / s.x : 0.0f, std::fabs(s.y) > 1e-9f ? d.y / s.y : 0.0f};
+  }
   /// Recomputes activeInHierarchy for this subtree and runs enable/disable callbacks.
   void RefreshActive(bool parentActive);
   std::unique_ptr<GameObject> DetachFromParent();

@@ -18,7 +18,10 @@ TimeState& T() {
 double Time::time() { return T().time; }
 double Time::unscaledTime() { return T().unscaledTime; }
 double Time::fixedTime() { return T().fixedTime; }
-float Time::deltaTime() { return T().inFixedStep ? T().fixedDeltaTime : T().deltaTime; }
+float Time::deltaTime() {
+  const TimeState& t = T();  // asked by many components every frame: the engine is found once
+  return t.inFixedStep ? t.fixedDeltaTime : t.deltaTime;
+}
 float Time::unscaledDeltaTime() { return T().unscaledDeltaTime; }
 float Time::fixedDeltaTime() { return T().fixedDeltaTime; }
 float Time::timeScale() { return T().timeScale; }

@@ -360,15 +360,24 @@ void PhysicsWorld::Remove(Rigidbody2D* rb) {
   massDirty_.erase(std::remove(massDirty_.begin(), massDirty_.end(), rb), massDirty_.end());
   moved_.erase(std::remove(moved_.begin(), moved_.end(), rb), moved_.end());
 }
-void PhysicsWorld::Add(Collider2D* c) { AddTo(colliders_, c); }
-void PhysicsWorld::Remove(Collider2D* c) { RemoveFrom(colliders_, c); }
+void PhysicsWorld::Add(Collider2D* c) {
+  AddTo(colliders_, c);
+  ++colliderChanges_;
+}
+void PhysicsWorld::Remove(Collider2D* c) {
+  RemoveFrom(colliders_, c);
+  ++colliderChanges_;
+}
 void PhysicsWorld::Add(Joint2D* j) { AddTo(joints_, j); }
 void PhysicsWorld::Remove(Joint2D* j) { RemoveFrom(joints_, j); }
 void PhysicsWorld::Add(SoftBody* s) { AddTo(softBodies_, s); }
 void PhysicsWorld::Remove(SoftBody* s) { RemoveFrom(softBodies_, s); }
 
 void PhysicsWorld::MarkDirty(Rigidbody2D* rb) { dirtyBodies_.emplace_back(rb); }
-void PhysicsWorld::MarkDirty(Collider2D* c) { dirtyColliders_.emplace_back(c); }
+void PhysicsWorld::MarkDirty(Collider2D* c) {
+  dirtyColliders_.emplace_back(c);
+  ++colliderChanges_;
+}
 void PhysicsWorld::MarkDirty(Joint2D* j) { dirtyJoints_.emplace_back(j); }
 void PhysicsWorld::MarkJointsDirty(SoftBody* s) { dirtySoftBodies_.emplace_back(s); }
 
@@ -448,6 +457,7 @@ void PhysicsWorld::DestroyFixtures(Collider2D* c) {
   }
   c->fixtures_.clear();
   c->fixtureBody_ = nullptr;
+  ++colliderChanges_;
   if (c->staticBody_) {
     if (locked) {
       bodiesToDestroy_.push_back(c->staticBody_);
@@ -682,6 +692,7 @@ void PhysicsWorld::ApplyCollider(Collider2D* c) {
   }
   c->fixtureBody_ = target;
   c->builtScale_ = scale;
+  ++colliderChanges_;
   if (rb) massDirty_.push_back(rb);
 }
 
@@ -807,14 +818,23 @@ void PhysicsWorld::WriteTransformsOut() {
 
 std::pair<int, int> PhysicsWorld::StepIterations() const {
   if (settings_.sceneIterations.empty()) return {settings_.velocityIterations, settings_.positionIterations};
+  // Asked every step: the answer holds until another set of scenes is loaded (a scene's id is
+  // never given twice, and the settings stay as the world was made with them).
+  const std::vector<Scene*> loaded = engine_.scenes().LoadedScenes();
+  bool same = iterationsKnown_ && loaded.size() == iterationScenes_.size();
+  for (size_t i = 0; same && i < loaded.size(); ++i) same = loaded[i]->id() == iterationScenes_[i];
+  if (same) return iterations_;
+  iterationScenes_.clear();
   std::pair<int, int> most{0, 0};
-  for (const Scene* scene : engine_.scenes().LoadedScenes()) {
+  for (const Scene* scene : loaded) {
+    iterationScenes_.push_back(scene->id());
     const auto it = settings_.sceneIterations.find(scene->name());
     if (it == settings_.sceneIterations.end()) continue;
     most = {std::max(most.first, it->second.first), std::max(most.second, it->second.second)};
   }
-  if (most.first == 0) return {settings_.velocityIterations, settings_.positionIterations};
-  return most;
+  iterations_ = most.first == 0 ? std::pair{settings_.velocityIterations, settings_.positionIterations} : most;
+  iterationsKnown_ = true;
+  return iterations_;
 }
 
 void PhysicsWorld::PhysicsStep(Engine&, float dt) {
@@ -1018,12 +1038,23 @@ Vec2 PhysicsWorld::DrawnInverseTransformPoint(const GameObject& o, Vec2 world) c
 }
 
 void PhysicsWorld::PollInput(Engine&) {
-  // A shape follows its object's scale; scale changes are rare, so they are looked for once a frame.
+  // A shape follows its object's scale; scale changes are rare, so they are looked for once a
+  // frame, and not at all while no object's scale or parent and no collider changed since a
+  // look that found every shape at its scale.
+  const unsigned long long scales = engine_.scaleChanges();
+  if (shapesAtScale_ && scales == checkedScales_ && colliderChanges_ == checkedColliders_) return;
+  bool marked = false;
   for (Collider2D* c : colliders_) {
     if (c->fixtures_.empty()) continue;
     const Vec2 s = c->gameObject()->lossyScale();
-    if (std::fabs(s.x - c->builtScale_.x) > 1e-5f || std::fabs(s.y - c->builtScale_.y) > 1e-5f) MarkDirty(c);
+    if (std::fabs(s.x - c->builtScale_.x) > 1e-5f || std::fabs(s.y - c->builtScale_.y) > 1e-5f) {
+      MarkDirty(c);
+      marked = true;
+    }
   }
+  shapesAtScale_ = !marked;
+  checkedScales_ = scales;
+  checkedColliders_ = colliderChanges_;
 }
 
 // --- queries --------------------------------------------------------------------------------------

@@ -207,6 +207,16 @@ class PhysicsWorld final : public EngineSystem, public DrawPoses {
   long long renderFrame_ = -1;
   long long previousRenderFrame_ = -1;
   mutable bool posesPending_ = false;  // poses noted by Render but not worked out yet
+  // Counts what can change a shape's scale check: colliders added, removed, marked, built or
+  // emptied. With the engine's scale changes it tells when the last check still holds.
+  unsigned long long colliderChanges_ = 0;
+  unsigned long long checkedScales_ = 0;
+  unsigned long long checkedColliders_ = 0;
+  bool shapesAtScale_ = false;  // the last check marked no collider
+  // The solver iterations for the scenes (by id, in load order) that were loaded when last asked.
+  mutable std::vector<int> iterationScenes_;
+  mutable std::pair<int, int> iterations_{0, 0};
+  mutable bool iterationsKnown_ = false;
   bool shutDown_ = false;
 };
 

@@ -14,6 +14,7 @@
 #include "platform/ui/RectTransform.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace hs {
 
@@ -104,11 +105,20 @@ void UiSystem::Layout() {
   // lists keep their room instead of being made anew.
   size_t used = 0;
   long long sequence = 0;
-  for (Canvas* canvas : engine_.FindObjectsOfType<Canvas>()) {
+  // The canvases are walked from a copy, as laying out may switch things; the copy's room is
+  // kept too (a layout asked for from inside one would take a list of its own).
+  std::vector<Canvas*> own;
+  std::vector<Canvas*>& canvases = layingOut_ ? own : canvases_;
+  canvases.clear();
+  for (Component* c : engine_.ActiveComponents<Canvas>()) canvases.push_back(static_cast<Canvas*>(c));
+  const bool outer = !layingOut_;
+  layingOut_ = true;
+  for (Canvas* canvas : canvases) {
     if (!canvas->isRootCanvas()) continue;
     if (used == frames_.size()) frames_.emplace_back();
     LayOutCanvas(*canvas, w, h, ++sequence, frames_[used++]);
   }
+  if (outer) layingOut_ = false;
   frames_.resize(used);
 }
 
@@ -152,11 +162,16 @@ void UiSystem::LayOutCanvas(Canvas& canvas, int w, int h, long long sequence, Ca
   Walk(root, rect, group.alpha, group.blocksRaycasts, frame, true);
 }
 
-UiSystem::UiKind UiSystem::KindOf(Component& c) {
+UiSystem::UiKind UiSystem::FindKind(Component& c) {
   const TypeInfo* type = c.type();
+  KnownKind* slot = nullptr;
   if (type) {
+    slot = &kindTable_[KindSlot(type)];
     for (const auto& [known, kind] : kinds_) {
-      if (known == type) return kind;
+      if (known == type) {
+        *slot = {type, kind};
+        return kind;
+      }
     }
   }
   UiKind kind = UiKind::Other;
@@ -170,7 +185,10 @@ UiSystem::UiKind UiSystem::KindOf(Component& c) {
     kind = UiKind::Graphic;
   }
   // A registered type is one exact type; a component made outside the registry is asked anew.
-  if (type) kinds_.emplace_back(type, kind);
+  if (type) {
+    kinds_.emplace_back(type, kind);
+    *slot = {type, kind};
+  }
   return kind;
 }
 

@@ -11,6 +11,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 
+#include <array>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -77,7 +79,18 @@ class UiSystem final : public EngineSystem, public RenderLayer {
   enum class UiKind : unsigned char { Other, Group, Rect, Graphic, Button };
   /// The kind of `c`, worked out once per registered type (the layout asks for every component
   /// of every interface object, every frame).
-  UiKind KindOf(Component& c);
+  UiKind KindOf(Component& c) {
+    // Asked for every component of every interface object, every frame: one look in a small
+    // table by the type's address settles nearly all of them.
+    if (const TypeInfo* type = c.type()) {
+      const KnownKind& known = kindTable_[KindSlot(type)];
+      if (known.type == type) return known.kind;
+    }
+    return FindKind(c);
+  }
+  UiKind FindKind(Component& c);
+  /// Types are made by new, so their addresses step by 16 bytes at least.
+  static size_t KindSlot(const TypeInfo* type) { return (reinterpret_cast<std::uintptr_t>(type) >> 4) % kKindSlots; }
 
   void LayOutCanvas(Canvas& canvas, int width, int height, long long sequence, CanvasFrame& frame);
   void Walk(GameObject& object, const UiRect& parentRect, float alpha, bool blocks, CanvasFrame& frame,
@@ -90,7 +103,15 @@ class UiSystem final : public EngineSystem, public RenderLayer {
 
   Engine& engine_;
   std::vector<std::pair<const TypeInfo*, UiKind>> kinds_;  // by registered type, few
+  struct KnownKind {
+    const TypeInfo* type = nullptr;
+    UiKind kind = UiKind::Other;
+  };
+  static constexpr size_t kKindSlots = 32;
+  std::array<KnownKind, kKindSlots> kindTable_{};  // the kinds_ entries last asked for, by type address
   std::vector<CanvasFrame> frames_;
+  std::vector<Canvas*> canvases_;  // the canvases of the layout under way
+  bool layingOut_ = false;
   std::map<int, Press> presses_;
   int width_ = 0;
   int height_ = 0;

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <limits>
+#include <ostream>
+#include <string>
 
 namespace hs::test {
 namespace {
@@ -82,6 +85,72 @@ TEST_F(ColliderTest, CollidersBelongToTheNearestBodyAboveAndFollowScale) {
   engine().RunFrames(1);
   EXPECT_TRUE(Physics2D::OverlapPoint({2.9f, 3})) << "radius 0.5 × scale 2";
 }
+
+// A shape is checked against its scale only when some scale, parent or collider changed since a
+// check that found every shape right; each way a scale can change above a shape must still reach
+// it, however many quiet frames came before.
+struct ScaleChange {
+  const char* name;
+  void (*apply)(GameObject* grand, GameObject* parent, GameObject* shape, GameObject* big);
+  float worldScale;  // of the shape afterwards
+};
+
+void PrintTo(const ScaleChange& c, std::ostream* os) { *os << c.name; }
+
+class ShapeScaleTest : public ::testing::TestWithParam<ScaleChange>, public PhysicsFixture {};
+
+TEST_P(ShapeScaleTest, TheShapeFollowsAfterQuietFrames) {
+  // Static shapes (no body): a circle of radius 0.5 at (10, 0), two levels below a root.
+  GameObject* grand = engine().CreateObject("Grand");
+  GameObject* parent = engine().CreateChild("Parent", grand);
+  GameObject* shape = engine().CreateChild("Shape", parent);
+  shape->SetPosition({10, 0});
+  Circle(shape, 0.5f);
+  GameObject* big = engine().CreateObject("Big");
+  big->SetPosition({10, 0});
+  big->SetLocalScale({2, 2});
+  engine().RunFrames(5);  // built, then quiet frames: nothing changes
+  ASSERT_TRUE(Physics2D::OverlapPoint({10.4f, 0}));
+  ASSERT_FALSE(Physics2D::OverlapPoint({10.8f, 0}));
+  GetParam().apply(grand, parent, shape, big);
+  engine().RunFrames(2);
+  const float radius = 0.5f * GetParam().worldScale;
+  const Vec2 centre = shape->position();
+  EXPECT_NEAR(shape->lossyScale().x, GetParam().worldScale, 1e-6f);
+  EXPECT_TRUE(Physics2D::OverlapPoint(centre + Vec2{radius - 0.1f, 0}));
+  EXPECT_FALSE(Physics2D::OverlapPoint(centre + Vec2{radius + 0.1f, 0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ShapeScaleTest,
+    ::testing::Values(
+        ScaleChange{"its own scale", [](GameObject*, GameObject*, GameObject* s, GameObject*) { s->SetLocalScale({2, 2}); }, 2.0f},
+        ScaleChange{"its parent's scale",
+                    [](GameObject*, GameObject* p, GameObject*, GameObject*) { p->SetLocalScale({3, 3}); }, 3.0f},
+        ScaleChange{"the root's scale",
+                    [](GameObject* g, GameObject*, GameObject*, GameObject*) { g->SetLocalScale({2, 2}); }, 2.0f},
+        ScaleChange{"moved under a scaled object, world scale not kept",
+                    [](GameObject*, GameObject*, GameObject* s, GameObject* b) {
+                      s->SetParent(b, false);
+                      s->SetLocalPosition({});
+                    },
+                    2.0f},
+        ScaleChange{"its parent moved under a scaled object",
+                    [](GameObject*, GameObject* p, GameObject*, GameObject* b) { p->SetParent(b, false); },
+                    2.0f},
+        ScaleChange{"the scaled object it was moved under shrinks later",
+                    [](GameObject*, GameObject*, GameObject* s, GameObject* b) {
+                      s->SetParent(b, true);  // keeps its world scale of 1
+                      b->SetLocalScale({1, 1});
+                    },
+                    0.5f}),
+    [](const ::testing::TestParamInfo<ScaleChange>& param) {
+      std::string n = param.param.name;
+      for (char& ch : n) {
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      }
+      return n;
+    });
 
 }  // namespace
 }  // namespace hs::test

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <vector>
 #include <set>
 #include <utility>
 
@@ -120,6 +122,39 @@ TEST(RopeSceneTest, ALevelsOwnIterationsHoldTheGamesBlob) {
       EXPECT_GT(smallest, 0.7f) << "the swing must not crush the blob";
       RecordProperty(Cat("stretch_", velocity, "_", position, "_", links), Cat(resting, " / ", longest));
     }
+  }
+}
+
+// The iterations are kept from step to step until the loaded scenes change: every load and
+// unload, additive ones and a scene loaded again, gives the iterations of what is loaded then.
+TEST(RopeSceneTest, IterationsFollowTheScenesLoadedNow) {
+  const nlohmann::json physics = {{"sceneIterations", {{"LevelA", {5, 2}}, {"LevelB", {7, 1}}}}};
+  PhysicsFixture f(PhysicsConfig(), physics);
+  const std::pair<int, int> world{f.world().settings().velocityIterations, f.world().settings().positionIterations};
+  SceneManager& scenes = f.engine().scenes();
+  const auto unload = [&](const char* name) {
+    ASSERT_NE(scenes.UnloadSceneAsync(name), nullptr);
+    f.engine().RunFrames(2);
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    std::pair<int, int> expected;
+  };
+  const std::vector<Step> steps = {
+      {"nothing of its own", [] {}, world},
+      {"LevelA made", [&] { scenes.CreateScene("LevelA"); }, {5, 2}},
+      {"LevelB made beside it", [&] { scenes.CreateScene("LevelB"); }, {7, 2}},
+      {"LevelA unloaded", [&] { unload("LevelA"); }, {7, 1}},
+      {"LevelB unloaded", [&] { unload("LevelB"); }, world},
+      {"LevelA made again", [&] { scenes.CreateScene("LevelA"); }, {5, 2}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    EXPECT_EQ(f.world().StepIterations(), step.expected);
+    f.engine().RunFrames(1);  // steps in between keep asking
+    EXPECT_EQ(f.world().StepIterations(), step.expected);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/engine/EventLog.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 #include "platform/input/Input.h"
 #include "platform/os/Screen.h"
 #include "platform/render/Camera.h"
@@ -21,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
 
 namespace hs::test {
 namespace {
@@ -479,6 +482,43 @@ TEST(Ui, CameraAndWorldCanvasesFollowTheirCameras) {
   rig.ui().PointerDown(0, {70, 480});
   rig.ui().PointerUp(0, {70, 480});
   EXPECT_EQ(clicks, 1);
+}
+
+// The layout tells components apart by their type's kind, remembered by the type's address in a
+// small table: among many more types than the table has room for, each kind must still be told
+// apart (a graphic caught, a group's blocking obeyed, a rectangle laid out) frame after frame.
+template <int N>
+class Filler final : public Component {};
+
+template <int... N>
+void AddFillers(GameObject* o, std::integer_sequence<int, N...>) {
+  (o->AddComponent<Filler<N>>(), ...);
+}
+
+TEST(Ui, KindsAreToldApartAmongManyTypes) {
+  using Fillers = std::make_integer_sequence<int, 48>;
+  static const bool registered = []<int... N>(std::integer_sequence<int, N...>) {
+    (Registry().Register<Filler<N>>("UiTest.Filler" + std::to_string(N)), ...);
+    return true;
+  }(Fillers{});
+  (void)registered;
+  UiRig rig;
+  GameObject* shownObject = rig.AddElement(rig.canvas, "Shown", {100, 100}, {50, -20});
+  AddFillers(shownObject, Fillers{});
+  auto* shown = shownObject->AddComponent<Image>();
+  GameObject* group = rig.AddElement(rig.canvas, "Group", {540, 960});
+  AddFillers(group, Fillers{});
+  group->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+  Image* hidden = rig.AddImage(group, "Hidden", {100, 100}, {0, 300}, kRed);
+  AddFillers(&hidden->go(), Fillers{});
+  for (int frame = 0; frame < 3; ++frame) {
+    SCOPED_TRACE(frame);
+    rig.Frame();
+    EXPECT_EQ(rig.ui().Raycast(UiRig::At({50, -20})), shown);
+    EXPECT_EQ(rig.ui().Raycast(UiRig::At({0, 300})), nullptr) << "its group lets pointers through";
+    EXPECT_NEAR(shownObject->localPosition().x, 50.0f, 1e-4f);
+    EXPECT_NEAR(shownObject->localPosition().y, -20.0f, 1e-4f);
+  }
 }
 
 }  // namespace
