@@ -57,7 +57,10 @@ int RunGame(const hs::Options& opt) {
                                                                            : std::filesystem::path(opt.dataDir));
   hs::Prefs::Install(store.get());
 
-  hs::PrepareFonts();  // while the window and its GL context start
+  // Fonts are read while the window and its GL context start. A headless run draws text only
+  // for a picture; without one it never asks for a font, so fontconfig's few milliseconds of
+  // reading the font list (and the wait for them at exit) are spared.
+  if (!headless || !opt.screenshot.empty()) hs::PrepareFonts();
   hs::RegisterGameComponents();
   hs::EngineConfig config;
   config.seed = opt.seed;

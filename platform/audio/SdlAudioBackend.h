@@ -12,10 +12,13 @@
 
 namespace hs {
 
+class LazyLibraryBase;
+
 class SdlAudioBackend final : public AudioBackend {
  public:
-  /// Opens the audio device; nullptr (and `error` says why) when that fails, or when SDL's
-  /// driver is a stand-in nobody hears ("dummy", "disk") and `refuseStandIns` is set.
+  /// Opens the audio device; nullptr (and `error` says why) when that fails, when SDL_mixer cannot
+  /// be loaded, or when SDL's driver is a stand-in nobody hears ("dummy", "disk") and
+  /// `refuseStandIns` is set (then SDL_mixer is not even loaded).
   static std::unique_ptr<SdlAudioBackend> Open(int channels, std::string& error, bool refuseStandIns = false);
   /// SDL's drivers that open fine but play to nobody.
   static bool IsStandInDriver(const std::string& driver);
@@ -38,9 +41,13 @@ class SdlAudioBackend final : public AudioBackend {
   int ActiveVoices() const override;
   /// Mixer channels allocated now.
   int channels() const { return static_cast<int>(slots_.size()); }
+  /// SDL_mixer, opened by the first Open that gets past the driver check (for tests).
+  static LazyLibraryBase& Library();
+  /// SDL_mixer's functions that we call.
+  struct MixerApi;
 
  private:
-  explicit SdlAudioBackend(bool ownsSubsystem);
+  SdlAudioBackend(bool ownsSubsystem, const MixerApi* mix);
   struct Slot {
     VoiceId voice = kNoVoice;  ///< The voice that last started on this channel.
     double length = 0.0;
@@ -52,6 +59,7 @@ class SdlAudioBackend final : public AudioBackend {
   int ChannelOf(VoiceId voice) const;
   double Now() const;
 
+  const MixerApi* mix_;
   std::vector<Slot> slots_;
   VoiceId next_ = 1;
   bool ownsSubsystem_;

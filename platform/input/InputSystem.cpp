@@ -1,6 +1,7 @@
 #include "platform/input/InputSystem.h"
 
 #include "platform/engine/Log.h"
+#include "platform/engine/SdlLibrary.h"
 #include "platform/engine/Settings.h"
 #include "platform/input/Input.h"
 #include "platform/input/SwipeGesture.h"
@@ -39,9 +40,12 @@ InputSystem::InputSystem(Engine& engine) : engine_(engine) {
   const auto& config = engine.config();
   Input::SetScreenSize({static_cast<float>(config.windowWidth), static_cast<float>(config.windowHeight)});
   SwipeGesture::SetThreshold(static_cast<float>(Settings::GetNumber("input/swipeThreshold", 8.0)));
-  // Touches and mouse stay apart: SDL must not invent one from the other.
-  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // Touches and mouse stay apart: SDL must not invent one from the other. A headless run has no
+  // window for SDL to report on, and opens no SDL for it.
+  if (!config.headless || SdlLoaded()) {
+    Sdl().SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    Sdl().SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  }
   bool touch = Settings::GetBool("input/touchSupported", false);
   if (!config.replayFile.empty()) {
     replay_ = ReplayPlayer::Load(config.replayFile);
@@ -53,9 +57,9 @@ InputSystem::InputSystem(Engine& engine) : engine_(engine) {
 InputSystem::~InputSystem() = default;
 
 Vec2 InputSystem::WindowSize(unsigned windowId) const {
-  if (SDL_Window* w = SDL_GetWindowFromID(windowId)) {
+  if (SDL_Window* w = Sdl().GetWindowFromID(windowId)) {
     int width = 0, height = 0;
-    SDL_GetWindowSize(w, &width, &height);
+    Sdl().GetWindowSize(w, &width, &height);
     if (width > 0 && height > 0) return {static_cast<float>(width), static_cast<float>(height)};
   }
   const auto& c = engine_.config();
@@ -63,9 +67,10 @@ Vec2 InputSystem::WindowSize(unsigned windowId) const {
 }
 
 void InputSystem::PollInput(Engine& engine) {
-  if (SDL_WasInit(SDL_INIT_VIDEO)) {
+  // Without SDL open there is no window, so no event.
+  if (SdlLoaded() && Sdl().WasInit(SDL_INIT_VIDEO)) {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) HandleEvent(engine, event);
+    while (Sdl().PollEvent(&event)) HandleEvent(engine, event);
   }
   if (replay_) replay_->Update(engine);
   Input::BeginFrame();
@@ -155,7 +160,7 @@ void InputSystem::HandleEvent(Engine& engine, const SDL_Event& event) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       if (event.key.repeat) break;
-      Input::FeedKey(SDL_GetKeyName(event.key.keysym.sym), event.type == SDL_KEYDOWN);
+      Input::FeedKey(Sdl().GetKeyName(event.key.keysym.sym), event.type == SDL_KEYDOWN);
       break;
     default:
       break;

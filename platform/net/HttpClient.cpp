@@ -1,5 +1,7 @@
 #include "platform/net/HttpClient.h"
 
+#include "platform/engine/SharedLibrary.h"
+
 #include <curl/curl.h>
 
 #include <atomic>
@@ -75,6 +77,27 @@ void NullHttpClient::Poll() {
 
 namespace {
 
+// libcurl and its TLS, Kerberos, LDAP and SSH libraries are opened by the first request, so a
+// run that never sends one (no setting names an address) never maps them.
+// clang-format off
+#define HS_CURL_FUNCTIONS(F)                                                                  \
+  F(curl_, global_init) F(curl_, easy_init) F(curl_, easy_setopt) F(curl_, easy_perform)      \
+  F(curl_, easy_getinfo) F(curl_, easy_cleanup) F(curl_, easy_strerror) F(curl_, slist_append) \
+  F(curl_, slist_free_all)
+// clang-format on
+
+struct CurlApi {
+  HS_CURL_FUNCTIONS(HS_LIBRARY_FUNCTION)
+  static void Bind(CurlApi& api, SymbolBinder& binder) { HS_CURL_FUNCTIONS(HS_BIND_LIBRARY_FUNCTION) }
+};
+
+LazyLibrary<CurlApi>& Curl() {
+  // The package's soname; the OpenSSL and GnuTLS builds share the interface we use.
+  // Never destroyed: back ends shut down from static destructors may still ask for it.
+  static auto* library = new LazyLibrary<CurlApi>("libcurl", {"libcurl.so.4", "libcurl-gnutls.so.4"});
+  return *library;
+}
+
 struct Transfer {
   std::string body;
   size_t cap = 0;
@@ -100,18 +123,14 @@ int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 class CurlHttpClient final : public HttpClient {
  public:
-  CurlHttpClient() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    worker_ = std::thread([this] { Run(); });
-  }
+  CurlHttpClient() = default;
   ~CurlHttpClient() override {
     {
       std::lock_guard lock(mutex_);
       stopping_ = true;
     }
     wake_.notify_all();
-    worker_.join();
+    if (worker_.joinable()) worker_.join();
   }
 
   void Send(HttpRequest request, HttpCallback done) override {
@@ -128,6 +147,8 @@ class CurlHttpClient final : public HttpClient {
       std::lock_guard lock(mutex_);
       jobs_.push_back({std::move(request), std::move(done)});
     }
+    // The worker, and libcurl with it, starts with the first request that may be sent.
+    if (!worker_.joinable()) worker_ = std::thread([this] { Run(); });
     wake_.notify_one();
   }
 
@@ -176,7 +197,16 @@ class CurlHttpClient final : public HttpClient {
   HttpResponse Perform(const HttpRequest& request) {
     HttpResponse r;
     const auto start = std::chrono::steady_clock::now();
-    CURL* curl = curl_easy_init();
+    const CurlApi* api = Curl().Get();
+    if (!api) {
+      // Like a build without HTTP: the caller's unavailable path says it once.
+      r.error = HttpError::Unavailable;
+      r.message = Curl().error();
+      return r;
+    }
+    static std::once_flag once;
+    std::call_once(once, [api] { api->global_init(CURL_GLOBAL_DEFAULT); });
+    CURL* curl = api->easy_init();
     if (!curl) {
       r.error = HttpError::Unavailable;
       r.message = "curl could not start";
@@ -186,34 +216,34 @@ class CurlHttpClient final : public HttpClient {
     t.cap = request.maxBodyBytes;
     t.stopping = &stopping_;
     char errbuf[CURL_ERROR_SIZE] = {0};
-    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);  // a redirect could leave the allowed hosts
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, request.totalTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "heartstrings/" HS_VERSION);
+    api->easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+    api->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    api->easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);  // a redirect could leave the allowed hosts
+    api->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs);
+    api->easy_setopt(curl, CURLOPT_TIMEOUT_MS, request.totalTimeoutMs);
+    api->easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
+    api->easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBody);
+    api->easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+    api->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
+    api->easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+    api->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    api->easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
+    api->easy_setopt(curl, CURLOPT_USERAGENT, "heartstrings/" HS_VERSION);
     struct curl_slist* headers = nullptr;
     if (request.method == "POST") {
-      curl_easy_setopt(curl, CURLOPT_POST, 1L);
-      curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.c_str());
-      curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+      api->easy_setopt(curl, CURLOPT_POST, 1L);
+      api->easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.c_str());
+      api->easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
       const std::string type = "Content-Type: " + request.contentType;
-      headers = curl_slist_append(headers, type.c_str());
-      curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+      headers = api->slist_append(headers, type.c_str());
+      api->easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     }
-    const CURLcode code = curl_easy_perform(curl);
+    const CURLcode code = api->easy_perform(curl);
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+    api->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    api->slist_free_all(headers);
+    api->easy_cleanup(curl);
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (code == CURLE_OK) {
       r.status = static_cast<int>(status);
@@ -231,7 +261,7 @@ class CurlHttpClient final : public HttpClient {
       r.message = "cancelled";
     } else {
       r.error = HttpError::Network;
-      r.message = errbuf[0] ? errbuf : curl_easy_strerror(code);
+      r.message = errbuf[0] ? errbuf : api->easy_strerror(code);
     }
     return r;
   }
@@ -248,5 +278,7 @@ class CurlHttpClient final : public HttpClient {
 }  // namespace
 
 std::unique_ptr<HttpClient> CreateCurlHttpClient() { return std::make_unique<CurlHttpClient>(); }
+
+LazyLibraryBase& CurlLibrary() { return Curl(); }
 
 }  // namespace hs

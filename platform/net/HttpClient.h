@@ -14,6 +14,8 @@
 
 namespace hs {
 
+class LazyLibraryBase;
+
 struct HttpRequest {
   std::string method = "GET";  ///< "GET" or "POST"
   std::string url;
@@ -73,7 +75,10 @@ class NullHttpClient final : public HttpClient {
   std::vector<std::pair<HttpRequest, HttpCallback>> queue_;
 };
 
-/// libcurl on one worker thread.
+/// libcurl on one worker thread. The worker and libcurl start with the first request; when
+/// libcurl cannot be loaded every request ends as Unavailable, its message saying why.
 std::unique_ptr<HttpClient> CreateCurlHttpClient();
+/// The libcurl that CreateCurlHttpClient's clients open on their first request (for tests).
+LazyLibraryBase& CurlLibrary();
 
 }  // namespace hs

@@ -4,6 +4,7 @@
 #include "platform/engine/EventLog.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/ProcessState.h"
+#include "platform/engine/SdlLibrary.h"
 
 #include <SDL.h>
 
@@ -76,13 +77,13 @@ std::optional<Locale> FindLocale(const EnvironmentReader& env, bool askSdl) {
   }
   if (!askSdl) return std::nullopt;
   std::optional<Locale> found;
-  if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+  if (SDL_Locale* locales = Sdl().GetPreferredLocales()) {
     for (SDL_Locale* l = locales; l->language; ++l) {
       std::string text = l->language;
       if (l->country) text += std::string("_") + l->country;
       if ((found = ParseLocale(text))) break;
     }
-    SDL_free(locales);
+    Sdl().free(locales);
   }
   return found;
 }
@@ -198,8 +199,8 @@ bool Application::OpenURL(const std::string& url) {
   EventLog::Emit("url", {{"url", url}});
   const Engine* engine = Engine::Current();
   if (!engine || engine->config().headless) return true;
-  if (SDL_OpenURL(url.c_str()) != 0) {
-    LogError("OS", Cat("could not open \"", url, "\": ", SDL_GetError()));
+  if (Sdl().OpenURL(url.c_str()) != 0) {
+    LogError("OS", Cat("could not open \"", url, "\": ", Sdl().GetError()));
     return false;
   }
   return true;

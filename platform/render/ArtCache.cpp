@@ -1,10 +1,11 @@
 #include "platform/render/ArtCache.h"
 
 #include "platform/engine/Log.h"
+#include "platform/engine/SdlLibrary.h"
+#include "platform/render/ImageLibrary.h"
 #include "platform/render/RuntimeArt.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -62,10 +63,11 @@ Vec2 SvgSize(const std::string& text) {
 constexpr long long kBandedPixels = 128 * 1024;
 
 SDL_Surface* RasteriseSvg(const std::string& svg, int width, int height) {
-  SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+  SDL_RWops* rw = Sdl().RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
   if (!rw) return nullptr;
-  SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, width, height);
-  SDL_RWclose(rw);
+  const ImageApi* images = Images();
+  SDL_Surface* s = images ? images->LoadSizedSVG_RW(rw, width, height) : nullptr;
+  Sdl().RWclose(rw);
   return s;
 }
 
@@ -77,11 +79,11 @@ std::string Number(double v) {
 
 /// Turns a surface into a smooth, blended texture and frees the surface (also when it fails).
 SDL_Texture* ToTexture(SDL_Renderer* renderer, SDL_Surface* s) {
-  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, s);
-  SDL_FreeSurface(s);
+  SDL_Texture* t = Sdl().CreateTextureFromSurface(renderer, s);
+  Sdl().FreeSurface(s);
   if (t) {
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    Sdl().SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    Sdl().SetTextureScaleMode(t, SDL_ScaleModeLinear);
   }
   return t;
 }
@@ -154,7 +156,7 @@ SDL_Surface* RasteriseSvgInBands(const std::string& svg, int width, int height, 
   std::vector<SDL_Surface*> done;
   for (auto& f : parts) done.push_back(f.get());
   tops.push_back(height);
-  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* out = Sdl().CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
   bool ok = out != nullptr;
   for (size_t k = 0; k < done.size(); ++k) {
     SDL_Surface* b = done[k];
@@ -165,10 +167,10 @@ SDL_Surface* RasteriseSvgInBands(const std::string& svg, int width, int height, 
                   static_cast<const uint8_t*>(b->pixels) + static_cast<size_t>(y) * b->pitch,
                   static_cast<size_t>(width) * 4);
     }
-    SDL_FreeSurface(b);
+    Sdl().FreeSurface(b);
   }
   if (!ok) {
-    SDL_FreeSurface(out);
+    Sdl().FreeSurface(out);
     return nullptr;
   }
   return out;
@@ -178,10 +180,10 @@ ArtCache::ArtCache(std::string artDir, SDL_Renderer* renderer)
     : artDir_(std::move(artDir)), renderer_(renderer) {}
 
 ArtCache::~ArtCache() {
-  for (auto& [key, e] : textures_) SDL_DestroyTexture(e.texture);
-  for (auto& [key, e] : keyed_) SDL_DestroyTexture(e.texture);
-  if (placeholder_) SDL_DestroyTexture(placeholder_);
-  if (softDot_) SDL_DestroyTexture(softDot_);
+  for (auto& [key, e] : textures_) Sdl().DestroyTexture(e.texture);
+  for (auto& [key, e] : keyed_) Sdl().DestroyTexture(e.texture);
+  if (placeholder_) Sdl().DestroyTexture(placeholder_);
+  if (softDot_) Sdl().DestroyTexture(softDot_);
 }
 
 const ArtInfo& ArtCache::Info(const std::string& path) {
@@ -216,22 +218,24 @@ const ArtInfo& ArtCache::Info(const std::string& path) {
     info.ok = info.pixelSize.x > 0.0f && info.pixelSize.y > 0.0f;
     if (info.ok) {
       // nanosvg accepts nearly anything; a file it cannot draw yields no image at all.
-      SDL_RWops* rw = SDL_RWFromConstMem(info.bytes.data(), static_cast<int>(info.bytes.size()));
-      SDL_Surface* probe = rw ? IMG_LoadSizedSVG_RW(rw, 4, 4) : nullptr;
-      if (rw) SDL_RWclose(rw);
+      SDL_RWops* rw = Sdl().RWFromConstMem(info.bytes.data(), static_cast<int>(info.bytes.size()));
+      const ImageApi* images = Images();
+      SDL_Surface* probe = rw && images ? images->LoadSizedSVG_RW(rw, 4, 4) : nullptr;
+      if (rw) Sdl().RWclose(rw);
       if (!probe) info.ok = false;
-      SDL_FreeSurface(probe);
+      Sdl().FreeSurface(probe);
     }
     if (!info.ok) LogError("RENDER", Cat("art \"", path, "\" is not a drawable SVG; drawing a placeholder"));
   } else {
     const std::string bytes = buffer.str();
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_Surface* s = rw ? IMG_LoadPNG_RW(rw) : nullptr;
-    if (rw) SDL_RWclose(rw);
+    SDL_RWops* rw = Sdl().RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    const ImageApi* images = Images();
+    SDL_Surface* s = rw && images ? images->LoadPNG_RW(rw) : nullptr;
+    if (rw) Sdl().RWclose(rw);
     if (s) {
       info.ok = true;
       info.pixelSize = {static_cast<float>(s->w), static_cast<float>(s->h)};
-      SDL_FreeSurface(s);
+      Sdl().FreeSurface(s);
     } else {
       LogError("RENDER", Cat("art \"", path, "\" is not a readable PNG; drawing a placeholder"));
     }
@@ -264,7 +268,7 @@ SDL_Texture* ArtCache::Texture(const std::string& path, float pixelWidth, float 
                                                      : LoadPng(path);
     if (!t) return Placeholder();
     int w = 0, h = 0;
-    SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+    Sdl().QueryTexture(t, nullptr, nullptr, &w, &h);
     Entry e{t, static_cast<size_t>(w) * static_cast<size_t>(h) * 4u, frame_};
     bytes_ += e.bytes;
     it = textures_.emplace(key, e).first;
@@ -291,7 +295,7 @@ SDL_Texture* ArtCache::Rasterise(const std::string& path, const ArtInfo& info, i
   }
   if (!s) s = RasteriseSvg(info.bytes, pw, ph);
   if (!s) {
-    LogError("RENDER", Cat("art \"", path, "\" could not be rasterised: ", SDL_GetError()));
+    LogError("RENDER", Cat("art \"", path, "\" could not be rasterised: ", Sdl().GetError()));
     return nullptr;
   }
   ++rasterisations_;
@@ -301,14 +305,15 @@ SDL_Texture* ArtCache::Rasterise(const std::string& path, const ArtInfo& info, i
 SDL_Texture* ArtCache::FromRuntimePicture(const std::string& path) {
   const DecodedPicture* p = RuntimeArt::Find(path);
   if (!p || p->width <= 0 || p->height <= 0) return nullptr;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(p->rgba.data()), p->width, p->height, 32,
-                                                      p->width * 4, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* s = Sdl().CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(p->rgba.data()), p->width,
+                                                        p->height, 32, p->width * 4, SDL_PIXELFORMAT_RGBA32);
   if (!s) return nullptr;
   return ToTexture(renderer_, s);
 }
 
 SDL_Texture* ArtCache::LoadPng(const std::string& path) {
-  SDL_Surface* s = IMG_Load((artDir_ + "/" + path).c_str());
+  const ImageApi* images = Images();
+  SDL_Surface* s = images ? images->Load((artDir_ + "/" + path).c_str()) : nullptr;
   if (!s) return nullptr;
   return ToTexture(renderer_, s);
 }
@@ -316,24 +321,24 @@ SDL_Texture* ArtCache::LoadPng(const std::string& path) {
 SDL_Texture* ArtCache::Placeholder() {
   if (placeholder_ || !renderer_) return placeholder_;
   constexpr int kSize = 8;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* s = Sdl().CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_RGBA32);
   if (!s) return nullptr;
   auto* px = static_cast<uint32_t*>(s->pixels);
-  const uint32_t magenta = SDL_MapRGBA(s->format, 255, 0, 255, 255);
-  const uint32_t dark = SDL_MapRGBA(s->format, 40, 0, 40, 255);
+  const uint32_t magenta = Sdl().MapRGBA(s->format, 255, 0, 255, 255);
+  const uint32_t dark = Sdl().MapRGBA(s->format, 40, 0, 40, 255);
   for (int y = 0; y < kSize; ++y) {
     for (int x = 0; x < kSize; ++x) px[y * (s->pitch / 4) + x] = ((x / 2 + y / 2) % 2) ? dark : magenta;
   }
-  placeholder_ = SDL_CreateTextureFromSurface(renderer_, s);
-  SDL_FreeSurface(s);
-  if (placeholder_) SDL_SetTextureScaleMode(placeholder_, SDL_ScaleModeNearest);
+  placeholder_ = Sdl().CreateTextureFromSurface(renderer_, s);
+  Sdl().FreeSurface(s);
+  if (placeholder_) Sdl().SetTextureScaleMode(placeholder_, SDL_ScaleModeNearest);
   return placeholder_;
 }
 
 SDL_Texture* ArtCache::SoftDot() {
   if (softDot_ || !renderer_) return softDot_;
   constexpr int kSize = 32;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* s = Sdl().CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_RGBA32);
   if (!s) return nullptr;
   auto* px = static_cast<uint32_t*>(s->pixels);
   for (int y = 0; y < kSize; ++y) {
@@ -342,7 +347,7 @@ SDL_Texture* ArtCache::SoftDot() {
       const float d = std::sqrt(dx * dx + dy * dy);
       const float a = Clamp01((1.0f - d) * 2.0f);
       px[y * (s->pitch / 4) + x] =
-          SDL_MapRGBA(s->format, 255, 255, 255, static_cast<uint8_t>(a * a * 255.0f));
+          Sdl().MapRGBA(s->format, 255, 255, 255, static_cast<uint8_t>(a * a * 255.0f));
     }
   }
   softDot_ = ToTexture(renderer_, s);
@@ -358,7 +363,7 @@ SDL_Texture* ArtCache::Keyed(const std::string& key) {
 
 void ArtCache::PutKeyed(const std::string& key, SDL_Texture* texture) {
   auto it = keyed_.find(key);
-  if (it != keyed_.end()) SDL_DestroyTexture(it->second.texture);
+  if (it != keyed_.end()) Sdl().DestroyTexture(it->second.texture);
   keyed_[key] = Entry{texture, 0, frame_};
 }
 
@@ -368,7 +373,7 @@ void ArtCache::EndFrame() {
   for (auto it = textures_.begin(); releases != runtimeReleasesSeen_ && it != textures_.end();) {
     if (RuntimeArt::IsRuntimePath(it->first.first) && !RuntimeArt::Find(it->first.first)) {
       bytes_ -= it->second.bytes;
-      SDL_DestroyTexture(it->second.texture);
+      Sdl().DestroyTexture(it->second.texture);
       it = textures_.erase(it);
     } else {
       ++it;
@@ -380,7 +385,7 @@ void ArtCache::EndFrame() {
   constexpr long long kKeyedFrames = 120;
   for (auto it = keyed_.begin(); it != keyed_.end();) {
     if (it->second.lastUsed < frame_ - kKeyedFrames) {
-      SDL_DestroyTexture(it->second.texture);
+      Sdl().DestroyTexture(it->second.texture);
       it = keyed_.erase(it);
     } else {
       ++it;
@@ -396,7 +401,7 @@ void ArtCache::EndFrame() {
     if (bytes_ <= budget_) break;
     auto it = textures_.find(key);
     bytes_ -= it->second.bytes;
-    SDL_DestroyTexture(it->second.texture);
+    Sdl().DestroyTexture(it->second.texture);
     textures_.erase(it);
   }
 }

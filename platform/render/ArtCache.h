@@ -39,6 +39,8 @@ class ArtCache final {
   ~ArtCache();
   ArtCache(const ArtCache&) = delete;
   ArtCache& operator=(const ArtCache&) = delete;
+  /// The renderer for a cache made without one; nothing has been drawn, so nothing is stale.
+  void AttachRenderer(SDL_Renderer* renderer) { renderer_ = renderer; }
 
   /// Size and kind of an art file ("level/flower.svg"); logs once when it cannot be used.
   const ArtInfo& Info(const std::string& path);

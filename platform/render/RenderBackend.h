@@ -19,8 +19,11 @@ struct EngineConfig;
 class RenderBackend {
  public:
   virtual ~RenderBackend() = default;
-  /// Null for the back end that draws nothing.
+  /// Null for the back end that draws nothing. The headless back end makes its surface at the
+  /// first call (null when that fails, with one log line).
   virtual SDL_Renderer* renderer() = 0;
+  /// True only for the back end that never draws.
+  virtual bool drawsNothing() const { return false; }
   /// Size of the whole output in pixels (the window's drawable area or the surface).
   virtual Resolution outputSize() = 0;
   /// Output pixels per window coordinate (above 1 on high-density displays).
@@ -43,7 +46,7 @@ class RenderBackend {
 
 /// Draws nothing; the output is `width` × `height`.
 std::unique_ptr<RenderBackend> CreateNullBackend(int width, int height);
-/// Draws into a software surface of `width` × `height`; no display needed.
+/// Draws into a software surface of `width` × `height`, made for the first picture; no display needed.
 std::unique_ptr<RenderBackend> CreateHeadlessBackend(int width, int height);
 /// Opens a resizable window; nullptr (with one log line) when no window can be opened.
 std::unique_ptr<RenderBackend> CreateWindowBackend(const std::string& title, int width, int height,

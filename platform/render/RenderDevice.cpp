@@ -1,7 +1,8 @@
 #include "platform/render/RenderDevice.h"
 
-#include "platform/engine/GameObject.h"
 #include <SDL.h>
+#include "platform/engine/GameObject.h"
+#include "platform/engine/SdlLibrary.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,7 +84,7 @@ void RenderDevice::DrawQuad(SDL_Texture* texture, const Vec2 corners[4], Color c
   if (texture && lx > 1e-3f && ly > 1e-3f && std::fabs(Vec2::Dot(ax, ay)) < 1e-3f * lx * ly &&
       (corners[2] - corners[1] - ay).SqrLength() < 1e-4f) {
     int tw = 0, th = 0;
-    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    Sdl().QueryTexture(texture, nullptr, nullptr, &tw, &th);
     int flip = SDL_FLIP_NONE;
     float u0 = uv[0], u1 = uv[2], v0 = uv[1], v1 = uv[3];
     if (u0 > u1) {
@@ -102,11 +103,11 @@ void RenderDevice::DrawQuad(SDL_Texture* texture, const Vec2 corners[4], Color c
     const Vec2 centre = (corners[0] + corners[2]) * 0.5f;
     const SDL_FRect dst{centre.x - lx * 0.5f, centre.y - ly * 0.5f, lx, ly};
     const double angle = std::atan2(ax.y, ax.x) * kRad2Deg;
-    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(texture, c.a);
-    SDL_RenderCopyExF(renderer_, texture, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
-    SDL_SetTextureColorMod(texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(texture, 255);
+    Sdl().SetTextureColorMod(texture, c.r, c.g, c.b);
+    Sdl().SetTextureAlphaMod(texture, c.a);
+    Sdl().RenderCopyExF(renderer_, texture, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+    Sdl().SetTextureColorMod(texture, 255, 255, 255);
+    Sdl().SetTextureAlphaMod(texture, 255);
     ++drawCalls_;
     return;
   }
@@ -119,8 +120,8 @@ void RenderDevice::DrawQuad(SDL_Texture* texture, const Vec2 corners[4], Color c
   };
   static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
   // Untextured geometry blends by the draw blend mode, which a FillRect may have switched off.
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  SDL_RenderGeometry(renderer_, texture, v, 4, kIndices, 6);
+  Sdl().SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  Sdl().RenderGeometry(renderer_, texture, v, 4, kIndices, 6);
   ++drawCalls_;
 }
 
@@ -135,9 +136,9 @@ void RenderDevice::DrawTriangles(SDL_Texture* texture, const std::vector<SDL_Ver
     for (const SDL_Vertex& v : vertices) Cover(v.position.x, v.position.y);
     return;
   }
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
-                     static_cast<int>(indices.size()));
+  Sdl().SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  Sdl().RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                       static_cast<int>(indices.size()));
   ++drawCalls_;
 }
 
@@ -153,10 +154,10 @@ void RenderDevice::FillRect(float x, float y, float w, float h, Color color) {
     return;
   }
   const SDL_Color c = ToSdlColor(color);
-  SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+  Sdl().SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  Sdl().SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
   const SDL_FRect r{x, y, w, h};
-  SDL_RenderFillRectF(renderer_, &r);
+  Sdl().RenderFillRectF(renderer_, &r);
   ++drawCalls_;
 }
 

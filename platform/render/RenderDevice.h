@@ -50,6 +50,13 @@ class RenderDevice final {
   /// `renderer` may be null: every draw is then skipped (the null back end).
   RenderDevice(SDL_Renderer* renderer, std::string artDir);
 
+  /// Gives a device made without a renderer (a headless one, before its first picture) the one
+  /// to draw with.
+  void AttachRenderer(SDL_Renderer* renderer) {
+    renderer_ = renderer;
+    art_.AttachRenderer(renderer);
+  }
+
   SDL_Renderer* sdl() const { return renderer_; }
   ArtCache& art() { return art_; }
   bool drawsNothing() const { return renderer_ == nullptr; }

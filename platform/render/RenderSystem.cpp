@@ -4,13 +4,13 @@
 #include "platform/engine/EventLog.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/ProcessState.h"
+#include "platform/engine/SdlLibrary.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/Systems.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ImageLibrary.h"
 #include "platform/render/Renderer.h"
-
-#include <SDL_image.h>
 
 #include <SDL.h>
 
@@ -38,15 +38,17 @@ double SteadyNow() {
 bool WritePng(const PixelImage& image, const std::string& file) {
   if (image.rgba.empty()) return false;
   SDL_Surface* s =
-      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width, image.height,
-                                         32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
-  const bool ok = s && IMG_SavePNG(s, file.c_str()) == 0;
+      Sdl().CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width, image.height,
+                                           32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+  const ImageApi* images = Images();
+  const bool ok = s && images && images->SavePNG(s, file.c_str()) == 0;
   if (!ok) {
-    LogError("RENDER", Cat("could not write the screenshot \"", file, "\": ", SDL_GetError()));
+    LogError("RENDER", Cat("could not write the screenshot \"", file,
+                           "\": ", images ? Sdl().GetError() : "no SDL_image"));
   } else {
     EventLog::Emit("screenshot", {{"file", file}, {"width", image.width}, {"height", image.height}});
   }
-  SDL_FreeSurface(s);
+  Sdl().FreeSurface(s);
   return ok;
 }
 
@@ -96,8 +98,10 @@ RenderSystem::RenderSystem(Engine& engine) : engine_(engine) {
     }
   }
   if (!backend_) backend_ = CreateNullBackend(w, h);
-  if (backend_->window()) SDL_AddEventWatch(&RenderSystem::WatchWindowEvents, this);
-  device_ = std::make_unique<RenderDevice>(backend_->renderer(), engine.dataDir() + "/art");
+  if (backend_->window()) Sdl().AddEventWatch(&RenderSystem::WatchWindowEvents, this);
+  // A headless surface waits for the first picture (AttachRenderer).
+  device_ = std::make_unique<RenderDevice>(backend_->window() ? backend_->renderer() : nullptr,
+                                           engine.dataDir() + "/art");
   // A window's first sight of a big picture is rasterised on a few cores; headless pictures
   // stay on one thread, rasterised exactly as always.
   if (backend_->window()) {
@@ -131,14 +135,14 @@ RenderSystem::RenderSystem(Engine& engine) : engine_(engine) {
 }
 
 RenderSystem::~RenderSystem() {
-  if (backend_ && backend_->window()) SDL_DelEventWatch(&RenderSystem::WatchWindowEvents, this);
+  if (backend_ && backend_->window()) Sdl().DelEventWatch(&RenderSystem::WatchWindowEvents, this);
   Screen::SetResolutionHandler(nullptr);
   Input::SetScreenMapping({});
   Input::SetWorldToScreen({});
   // The next engine starts from the usual screen, not from this one's window.
   Screen::Publish(ScreenMetrics{});
-  if (target_) SDL_DestroyTexture(target_);
-  if (canvas_) SDL_DestroyTexture(canvas_);
+  if (target_) Sdl().DestroyTexture(target_);
+  if (canvas_) Sdl().DestroyTexture(canvas_);
   device_.reset();
   backend_.reset();
 }
@@ -220,9 +224,15 @@ void RenderSystem::PollInput(Engine& /*engine*/) {
     SetFullscreen(!fullscreen());
 }
 
+void RenderSystem::AttachRenderer() {
+  if (device_->sdl() || backend_->drawsNothing()) return;
+  if (SDL_Renderer* r = backend_->renderer()) device_->AttachRenderer(r);
+}
+
 void RenderSystem::DrawFrame(Engine& engine) {
   LayOut(engine);
   frameStale_ = false;
+  AttachRenderer();
   SDL_Renderer* r = backend_->renderer();
   const int pw = letterbox_.pictureWidth, ph = letterbox_.pictureHeight;
   if (!r) return;
@@ -230,41 +240,41 @@ void RenderSystem::DrawFrame(Engine& engine) {
   // Bars first; the picture then goes straight into its area, or through a smaller target
   // texture when the rendering resolution is lowered.
   const SDL_Color bar = ToSdlColor(barColor_);
-  SDL_SetRenderTarget(r, nullptr);
-  SDL_RenderSetViewport(r, nullptr);
-  SDL_RenderSetClipRect(r, nullptr);
-  SDL_SetRenderDrawColor(r, bar.r, bar.g, bar.b, 255);
-  SDL_RenderClear(r);
+  Sdl().SetRenderTarget(r, nullptr);
+  Sdl().RenderSetViewport(r, nullptr);
+  Sdl().RenderSetClipRect(r, nullptr);
+  Sdl().SetRenderDrawColor(r, bar.r, bar.g, bar.b, 255);
+  Sdl().RenderClear(r);
   const bool scaled = pw != letterbox_.width || ph != letterbox_.height;
   if (scaled) {
     if (!target_ || targetWidth_ != pw || targetHeight_ != ph) {
-      if (target_) SDL_DestroyTexture(target_);
-      target_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, pw, ph);
+      if (target_) Sdl().DestroyTexture(target_);
+      target_ = Sdl().CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, pw, ph);
       targetWidth_ = pw;
       targetHeight_ = ph;
-      if (target_) SDL_SetTextureScaleMode(target_, SDL_ScaleModeLinear);
+      if (target_) Sdl().SetTextureScaleMode(target_, SDL_ScaleModeLinear);
     }
-    SDL_SetRenderTarget(r, target_);
+    Sdl().SetRenderTarget(r, target_);
   } else {
     const SDL_Rect vp{letterbox_.x, letterbox_.y, letterbox_.width, letterbox_.height};
-    SDL_RenderSetViewport(r, &vp);
+    Sdl().RenderSetViewport(r, &vp);
     const SDL_Rect clip{0, 0, letterbox_.width, letterbox_.height};
-    SDL_RenderSetClipRect(r, &clip);
+    Sdl().RenderSetClipRect(r, &clip);
   }
 
   DrawScene(engine);
 
   if (scaled) {
-    SDL_SetRenderTarget(r, nullptr);
-    SDL_RenderSetViewport(r, nullptr);
-    SDL_RenderSetClipRect(r, nullptr);
+    Sdl().SetRenderTarget(r, nullptr);
+    Sdl().RenderSetViewport(r, nullptr);
+    Sdl().RenderSetClipRect(r, nullptr);
     if (target_) {
       const SDL_Rect dst{letterbox_.x, letterbox_.y, letterbox_.width, letterbox_.height};
-      SDL_RenderCopy(r, target_, nullptr, &dst);
+      Sdl().RenderCopy(r, target_, nullptr, &dst);
     }
   } else {
-    SDL_RenderSetClipRect(r, nullptr);
-    SDL_RenderSetViewport(r, nullptr);
+    Sdl().RenderSetClipRect(r, nullptr);
+    Sdl().RenderSetViewport(r, nullptr);
   }
   device_->art().EndFrame();
 }
@@ -315,6 +325,7 @@ void RenderSystem::DrawScene(Engine& engine) {
 
 std::vector<RenderDevice::SignedDraw> RenderSystem::SignFrame(Engine& engine) {
   LayOut(engine);
+  AttachRenderer();
   if (!backend_->renderer()) return {};
   device_->SetDrawPoses(engine.GetSystem<DrawPoses>());
   device_->BeginSignature();
@@ -350,9 +361,9 @@ bool RenderSystem::ChangedAreas(Engine& engine, std::vector<SDL_Rect>& areas, bo
       merged = false;
       for (size_t i = 0; i < areas.size() && !merged; ++i) {
         for (size_t j = i + 1; j < areas.size() && !merged; ++j) {
-          if (SDL_HasIntersection(&areas[i], &areas[j])) {
+          if (Sdl().HasIntersection(&areas[i], &areas[j])) {
             SDL_Rect both;
-            SDL_UnionRect(&areas[i], &areas[j], &both);
+            Sdl().UnionRect(&areas[i], &areas[j], &both);
             areas[i] = both;
             areas.erase(areas.begin() + static_cast<long>(j));
             merged = true;
@@ -382,33 +393,33 @@ void RenderSystem::DrawCanvas(Engine& engine, const std::vector<SDL_Rect>& areas
   SDL_Renderer* r = backend_->renderer();
   const int pw = letterbox_.pictureWidth, ph = letterbox_.pictureHeight;
   if (!canvas_ || canvasWidth_ != pw || canvasHeight_ != ph) {
-    if (canvas_) SDL_DestroyTexture(canvas_);
-    canvas_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, pw, ph);
+    if (canvas_) Sdl().DestroyTexture(canvas_);
+    canvas_ = Sdl().CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, pw, ph);
     canvasWidth_ = pw;
     canvasHeight_ = ph;
     if (!canvas_) return;
-    SDL_SetTextureScaleMode(canvas_, SDL_ScaleModeLinear);
+    Sdl().SetTextureScaleMode(canvas_, SDL_ScaleModeLinear);
     // The canvas is the whole picture: it replaces what is under it in the window (whatever the
     // last frame left there), never blends with it.
-    SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
+    Sdl().SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
     canvasValid_ = false;
   }
-  SDL_SetRenderTarget(r, canvas_);
-  SDL_RenderSetViewport(r, nullptr);
+  Sdl().SetRenderTarget(r, canvas_);
+  Sdl().RenderSetViewport(r, nullptr);
   device_->SetPictureSize(pw, ph);
   device_->SetDrawPoses(engine.GetSystem<DrawPoses>());
   if (areas.empty() || !canvasValid_) {
-    SDL_RenderSetClipRect(r, nullptr);
+    Sdl().RenderSetClipRect(r, nullptr);
     DrawScene(engine);
   } else {
     for (const SDL_Rect& area : areas) {
-      SDL_RenderSetClipRect(r, &area);
+      Sdl().RenderSetClipRect(r, &area);
       DrawScene(engine);
     }
   }
   device_->SetDrawPoses(nullptr);
-  SDL_RenderSetClipRect(r, nullptr);
-  SDL_SetRenderTarget(r, nullptr);
+  Sdl().RenderSetClipRect(r, nullptr);
+  Sdl().SetRenderTarget(r, nullptr);
   device_->art().EndFrame();
   canvasValid_ = true;
   ++framesDrawn_;
@@ -417,27 +428,27 @@ void RenderSystem::DrawCanvas(Engine& engine, const std::vector<SDL_Rect>& areas
 void RenderSystem::PresentCanvas() {
   SDL_Renderer* r = backend_->renderer();
   const SDL_Color bar = ToSdlColor(barColor_);
-  SDL_SetRenderTarget(r, nullptr);
-  SDL_RenderSetViewport(r, nullptr);
-  SDL_RenderSetClipRect(r, nullptr);
-  SDL_SetRenderDrawColor(r, bar.r, bar.g, bar.b, 255);
+  Sdl().SetRenderTarget(r, nullptr);
+  Sdl().RenderSetViewport(r, nullptr);
+  Sdl().RenderSetClipRect(r, nullptr);
+  Sdl().SetRenderDrawColor(r, bar.r, bar.g, bar.b, 255);
   const SDL_Rect dst{letterbox_.x, letterbox_.y, letterbox_.width, letterbox_.height};
   int ow = 0, oh = 0;
-  if (canvas_ && SDL_GetRendererOutputSize(r, &ow, &oh) == 0) {
+  if (canvas_ && Sdl().GetRendererOutputSize(r, &ow, &oh) == 0) {
     // The picture covers the window but for the bars beside or above and below it: only those
     // are filled, instead of clearing every pixel the copy then covers again.
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    Sdl().SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     const SDL_Rect bars[4] = {{0, 0, ow, dst.y},
                               {0, dst.y + dst.h, ow, oh - (dst.y + dst.h)},
                               {0, dst.y, dst.x, dst.h},
                               {dst.x + dst.w, dst.y, ow - (dst.x + dst.w), dst.h}};
     for (const SDL_Rect& b : bars) {
-      if (b.w > 0 && b.h > 0) SDL_RenderFillRect(r, &b);
+      if (b.w > 0 && b.h > 0) Sdl().RenderFillRect(r, &b);
     }
   } else {
-    SDL_RenderClear(r);
+    Sdl().RenderClear(r);
   }
-  if (canvas_) SDL_RenderCopy(r, canvas_, nullptr, &dst);
+  if (canvas_) Sdl().RenderCopy(r, canvas_, nullptr, &dst);
   backend_->Present();
 }
 
@@ -528,7 +539,8 @@ double RenderSystem::RefreshInterval() const {
   SDL_DisplayMode mode;
   if (refreshHz_ <= 0) {
     SDL_Window* w = backend_->window();
-    refreshHz_ = w && SDL_GetWindowDisplayMode(w, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+    refreshHz_ =
+        w && Sdl().GetWindowDisplayMode(w, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
   }
   return 1.0 / refreshHz_;
 }
@@ -571,6 +583,7 @@ int RenderSystem::WatchWindowEvents(void* self, SDL_Event* event) {
 
 PixelImage RenderSystem::Capture() {
   PixelImage image;
+  AttachRenderer();
   SDL_Renderer* r = backend_->renderer();
   if (!r) return image;
   // The last frame was only laid out: draw it now, as it would have been seen.
@@ -579,9 +592,9 @@ PixelImage RenderSystem::Capture() {
   image.width = out.width;
   image.height = out.height;
   image.rgba.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 4u);
-  SDL_SetRenderTarget(r, nullptr);
-  if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), out.width * 4) != 0) {
-    LogError("RENDER", Cat("could not read the picture: ", SDL_GetError()));
+  Sdl().SetRenderTarget(r, nullptr);
+  if (Sdl().RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), out.width * 4) != 0) {
+    LogError("RENDER", Cat("could not read the picture: ", Sdl().GetError()));
     return {};
   }
   return image;

@@ -78,7 +78,7 @@ class RenderSystem final : public EngineSystem {
 
   RenderDevice& device() { return *device_; }
   const char* backendName() const { return backend_->name(); }
-  bool drawsNothing() const { return device_->drawsNothing(); }
+  bool drawsNothing() const { return backend_->drawsNothing(); }
   const Letterbox& letterbox() const { return letterbox_; }
 
   /// A point in window coordinates (as mouse and touch events give them) to screen pixels of the
@@ -110,6 +110,9 @@ class RenderSystem final : public EngineSystem {
   static constexpr double kIdleRefreshSeconds = 1.0;
 
  private:
+  /// Hands the device the back end's renderer once it has one to draw with (a headless surface
+  /// is made for the first picture).
+  void AttachRenderer();
   void UpdateLayout();
   /// The screen metrics and the interface's layout for this frame, without drawing.
   void LayOut(Engine& engine);

@@ -1,9 +1,10 @@
 #include "platform/render/RuntimeArt.h"
 
 #include "platform/engine/ProcessState.h"
+#include "platform/engine/SdlLibrary.h"
+#include "platform/render/ImageLibrary.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cstring>
 #include <map>
@@ -90,30 +91,32 @@ std::optional<DecodedPicture> DecodePicture(std::string_view bytes, long long ma
   if (!size) return fail("not a PNG or JPEG picture");
   if (static_cast<long long>(size->first) * size->second > maxPixels) return fail("too many pixels");
   if (bytes.size() > static_cast<size_t>(INT32_MAX)) return fail("too many bytes");
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  const ImageApi* images = Images();
+  if (!images) return fail("no picture decoder (SDL_image) could be loaded");
+  SDL_RWops* rw = Sdl().RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!rw) return fail("out of memory");
-  SDL_Surface* decoded = IMG_Load_RW(rw, 1);
+  SDL_Surface* decoded = images->Load_RW(rw, 1);
   if (!decoded) return fail("the picture could not be decoded");
   // The header may lie about the size; what counts is what the decoder made.
   if (decoded->w != size->first || decoded->h != size->second) {
-    SDL_FreeSurface(decoded);
+    Sdl().FreeSurface(decoded);
     return fail("the picture's size does not match its header");
   }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(decoded);
+  SDL_Surface* rgba = Sdl().ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+  Sdl().FreeSurface(decoded);
   if (!rgba) return fail("the picture could not be converted");
   DecodedPicture out;
   out.width = rgba->w;
   out.height = rgba->h;
   out.rgba.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 4u);
-  SDL_LockSurface(rgba);
+  Sdl().LockSurface(rgba);
   for (int y = 0; y < out.height; ++y) {
     std::memcpy(out.rgba.data() + static_cast<size_t>(y) * out.width * 4u,
                 static_cast<const unsigned char*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
                 static_cast<size_t>(out.width) * 4u);
   }
-  SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
+  Sdl().UnlockSurface(rgba);
+  Sdl().FreeSurface(rgba);
   return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/engine/EventLog.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/SharedLibrary.h"
 
 #include <libnotify/notify.h>
 
@@ -14,6 +15,25 @@ namespace hs {
 
 namespace {
 
+// libnotify, with GLib and D-Bus behind it, is opened by the first reminder that falls due; the
+// GLib functions come through libnotify's handle, which reaches the libraries it stands on.
+// clang-format off
+#define HS_NOTIFY_FUNCTIONS(F)                                                                    \
+  F(notify_, init) F(notify_, uninit) F(notify_, get_server_info) F(notify_, notification_new) \
+  F(notify_, notification_show) F(g_, free) F(g_, error_free) F(g_, object_unref)
+// clang-format on
+
+struct NotifyApi {
+  HS_NOTIFY_FUNCTIONS(HS_LIBRARY_FUNCTION)
+  static void Bind(NotifyApi& api, SymbolBinder& binder) { HS_NOTIFY_FUNCTIONS(HS_BIND_LIBRARY_FUNCTION) }
+};
+
+LazyLibrary<NotifyApi>& Notify() {
+  // Never destroyed: back ends shut down from static destructors may still ask for it.
+  static auto* library = new LazyLibrary<NotifyApi>("libnotify", {"libnotify.so.4"});
+  return *library;
+}
+
 class LibnotifyPoster final : public NotificationPoster {
  public:
   explicit LibnotifyPoster(std::string appName) : appName_(std::move(appName)) {}
@@ -24,7 +44,7 @@ class LibnotifyPoster final : public NotificationPoster {
     }
     wake_.notify_all();
     if (worker_.joinable()) worker_.join();
-    if (initialised_) notify_uninit();
+    if (initialised_) api_->uninit();
   }
 
   void Post(const LocalNotification& n, std::function<void(bool, const std::string&)> done) override {
@@ -78,8 +98,15 @@ class LibnotifyPoster final : public NotificationPoster {
 
   // On the worker thread only.
   bool Show(const LocalNotification& n, std::string& why) {
+    if (!api_) {
+      api_ = Notify().Get();
+      if (!api_) {
+        why = Notify().error();
+        return false;
+      }
+    }
     if (!initialised_) {
-      if (!notify_init(appName_.c_str())) {
+      if (!api_->init(appName_.c_str())) {
         why = "libnotify could not start";
         return false;
       }
@@ -89,20 +116,20 @@ class LibnotifyPoster final : public NotificationPoster {
     char* vendor = nullptr;
     char* version = nullptr;
     char* protocolVersion = nullptr;
-    if (!notify_get_server_info(&name, &vendor, &version, &protocolVersion)) {
+    if (!api_->get_server_info(&name, &vendor, &version, &protocolVersion)) {
       why = "no notification service on the session bus";
       return false;
     }
-    g_free(name);
-    g_free(vendor);
-    g_free(version);
-    g_free(protocolVersion);
-    NotifyNotification* shown = notify_notification_new(n.title.c_str(), n.text.c_str(), "heartstrings");
+    api_->free(name);
+    api_->free(vendor);
+    api_->free(version);
+    api_->free(protocolVersion);
+    NotifyNotification* shown = api_->notification_new(n.title.c_str(), n.text.c_str(), "heartstrings");
     GError* error = nullptr;
-    const bool ok = notify_notification_show(shown, &error);
+    const bool ok = api_->notification_show(shown, &error);
     if (!ok) why = error && error->message ? error->message : "the notification service refused the reminder";
-    if (error) g_error_free(error);
-    g_object_unref(G_OBJECT(shown));
+    if (error) api_->error_free(error);
+    api_->object_unref(shown);  // a NotifyNotification is a GObject
     return ok;
   }
 
@@ -112,7 +139,8 @@ class LibnotifyPoster final : public NotificationPoster {
   std::deque<Job> jobs_;
   std::deque<Answer> answers_;
   bool stopping_ = false;
-  bool initialised_ = false;  // worker thread only (and the destructor, after the join)
+  const NotifyApi* api_ = nullptr;  // worker thread only (and the destructor, after the join)
+  bool initialised_ = false;        // likewise
   std::thread worker_;
 };
 
@@ -140,6 +168,8 @@ std::unique_ptr<NotificationPoster> CreateSilentPoster() { return std::make_uniq
 std::unique_ptr<NotificationPoster> CreateLibnotifyPoster(const std::string& appName) {
   return std::make_unique<LibnotifyPoster>(appName);
 }
+
+LazyLibraryBase& NotifyLibrary() { return Notify(); }
 
 DesktopNotifications::DesktopNotifications(std::unique_ptr<NotificationPoster> poster) : poster_(std::move(poster)) {}
 

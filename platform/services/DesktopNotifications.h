@@ -14,6 +14,8 @@
 
 namespace hs {
 
+class LazyLibraryBase;
+
 /// Shows one notification now. `done(true)` once shown, `done(false, why)` when the service
 /// could not be reached; `done` runs on the main thread, from a later Poll.
 class NotificationPoster {
@@ -24,8 +26,11 @@ class NotificationPoster {
   virtual void Poll() = 0;
 };
 
-/// The desktop's notification service through libnotify, on a worker thread.
+/// The desktop's notification service through libnotify, on a worker thread. libnotify is
+/// opened with the first reminder; when it cannot be, that reminder fails with the reason.
 std::unique_ptr<NotificationPoster> CreateLibnotifyPoster(const std::string& appName);
+/// The libnotify the libnotify posters open (for tests).
+LazyLibraryBase& NotifyLibrary();
 /// Shows nothing and reports every reminder as shown: a run without a window (tests, bots)
 /// never puts notifications on the desktop it runs on; due reminders reach the event log only.
 std::unique_ptr<NotificationPoster> CreateSilentPoster();

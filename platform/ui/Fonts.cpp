@@ -1,9 +1,8 @@
 #include "platform/ui/Fonts.h"
 
 #include "platform/engine/Log.h"
-
-#include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
+#include "platform/engine/SdlLibrary.h"
+#include "platform/ui/FontLibraries.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -60,10 +59,12 @@ FcConfig* Config() {
   State& s = S();
   if (s.config == nullptr && !s.fcFailed && s.loading.valid()) s.config = s.loading.get();
   if (s.config == nullptr && !s.fcFailed) {
-    s.config = FcInitLoadConfigAndFonts();
+    const FontconfigApi* fc = Fontconfig();
+    s.config = fc ? fc->InitLoadConfigAndFonts() : nullptr;
     if (s.config == nullptr) {
       s.fcFailed = true;
-      LogError("FONTS", "fontconfig could not load its configuration; no fonts can be found");
+      LogError("FONTS", fc ? std::string("fontconfig could not load its configuration; no fonts can be found")
+                           : FontconfigLibrary().error() + "; no fonts can be found");
     }
   }
   return s.config;
@@ -77,38 +78,39 @@ FontFile FindFontFamily(std::string_view family, std::string_view lang) {
   FontFile found;
   FcConfig* config = Config();
   if (config == nullptr) return found;
+  const FontconfigApi& fc = *Fontconfig();  // a configuration came from it
 
-  FcPattern* pattern = FcPatternCreate();
+  FcPattern* pattern = fc.PatternCreate();
   const std::string familyText(family);
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyText.c_str()));
+  fc.PatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyText.c_str()));
   if (!lang.empty()) {
     const std::string langText(lang);
-    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(langText.c_str()));
+    fc.PatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(langText.c_str()));
   }
-  FcConfigSubstitute(config, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
+  fc.ConfigSubstitute(config, pattern, FcMatchPattern);
+  fc.DefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(config, pattern, &result);
-  FcPatternDestroy(pattern);
+  FcPattern* match = fc.FontMatch(config, pattern, &result);
+  fc.PatternDestroy(pattern);
   if (match == nullptr) return found;
 
   FcChar8* file = nullptr;
-  if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file != nullptr) {
+  if (fc.PatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file != nullptr) {
     found.path = reinterpret_cast<const char*>(file);
     int index = 0;
-    if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) found.index = index;
+    if (fc.PatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) found.index = index;
     // A face lists its family in several languages ("WenQuanYi Micro Hei", "文泉驛微米黑"); any of
     // them naming the wanted family means it is really installed.
     FcChar8* name = nullptr;
-    for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+    for (int i = 0; fc.PatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
       if (i == 0) found.family = reinterpret_cast<const char*>(name);
-      if (FcStrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(familyText.c_str())) == 0) {
+      if (fc.StrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(familyText.c_str())) == 0) {
         found.exact = true;
         found.family = reinterpret_cast<const char*>(name);
       }
     }
   }
-  FcPatternDestroy(match);
+  fc.PatternDestroy(match);
   return found;
 }
 
@@ -156,18 +158,24 @@ TTF_Font* OpenFont(std::string_view name, int pixelSize) {
   if (file.path.empty() || pixelSize <= 0) return nullptr;
   if (s.failedOpens.count({std::string(name), pixelSize}) != 0) return nullptr;
 
-  if (TTF_WasInit() == 0) {
-    if (TTF_Init() != 0) {
-      LogError("FONTS", Cat("SDL_ttf could not start: ", TTF_GetError()));
+  const TtfApi* ttf = Ttf();
+  if (!ttf) {
+    LogError("FONTS", Cat(TtfLibrary().error(), "; no text in \"", name, "\" at ", pixelSize, " px"));
+    s.failedOpens.insert({std::string(name), pixelSize});
+    return nullptr;
+  }
+  if (ttf->WasInit() == 0) {
+    if (ttf->Init() != 0) {
+      LogError("FONTS", Cat("SDL_ttf could not start: ", Sdl().GetError()));
       s.failedOpens.insert({std::string(name), pixelSize});
       return nullptr;
     }
     s.ttfStartedHere = true;
   }
-  TTF_Font* font = TTF_OpenFontIndex(file.path.c_str(), pixelSize, file.index);
+  TTF_Font* font = ttf->OpenFontIndex(file.path.c_str(), pixelSize, file.index);
   if (font == nullptr) {
     LogError("FONTS",
-             Cat("cannot open ", file.path, " for \"", name, "\" at ", pixelSize, " px: ", TTF_GetError()));
+             Cat("cannot open ", file.path, " for \"", name, "\" at ", pixelSize, " px: ", Sdl().GetError()));
     s.failedOpens.insert({std::string(name), pixelSize});
     return nullptr;
   }
@@ -239,7 +247,7 @@ std::vector<char32_t> MissingGlyphs(TTF_Font* font, std::string_view utf8) {
     if (!seen.insert(cp).second) continue;
     // Malformed text cannot be shown right whatever the font holds.
     const bool lacking =
-        cp == kMalformed || font == nullptr || TTF_GlyphIsProvided32(font, static_cast<Uint32>(cp)) == 0;
+        cp == kMalformed || font == nullptr || Ttf()->GlyphIsProvided32(font, static_cast<Uint32>(cp)) == 0;
     if (!lacking) continue;
     if (cp == kMalformed || cp == 0xFFFD) {
       if (reportedReplacement) continue;
@@ -274,23 +282,28 @@ void PrepareFonts() {
   if (s.config != nullptr || s.fcFailed || s.loading.valid()) return;
   // Reading the configuration and the font list takes a few milliseconds that the first text
   // of the splash would otherwise wait for; nothing else uses fontconfig meanwhile.
-  s.loading = std::async(std::launch::async, [] { return FcInitLoadConfigAndFonts(); });
+  // fontconfig itself is opened there too; should it be missing, Config says so on this thread.
+  s.loading = std::async(std::launch::async, []() -> FcConfig* {
+    const FontconfigApi* fc = Fontconfig();
+    return fc ? fc->InitLoadConfigAndFonts() : nullptr;
+  });
 }
 
 void State::Close() {
   if (loading.valid()) {
-    if (FcConfig* c = loading.get()) FcConfigDestroy(c);
+    if (FcConfig* c = loading.get()) Fontconfig()->ConfigDestroy(c);
   }
-  if (TTF_WasInit() != 0) {
-    for (auto& [key, font] : open) TTF_CloseFont(font);
-    if (ttfStartedHere) TTF_Quit();
+  // Only what was opened is shut: SDL_ttf is not loaded at exit to be told nothing.
+  if (TtfLibrary().ready() && Ttf()->WasInit() != 0) {
+    for (auto& [key, font] : open) Ttf()->CloseFont(font);
+    if (ttfStartedHere) Ttf()->Quit();
   }
   open.clear();
   failedOpens.clear();
   latinCovers.clear();
   resolved.clear();
   ttfStartedHere = false;
-  if (config != nullptr) FcConfigDestroy(config);
+  if (config != nullptr) Fontconfig()->ConfigDestroy(config);
   config = nullptr;
   fcFailed = false;
 }

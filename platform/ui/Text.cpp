@@ -2,6 +2,8 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
+#include "platform/engine/SdlLibrary.h"
+#include "platform/ui/FontLibraries.h"
 #include "platform/ui/Fonts.h"
 
 #include <SDL_ttf.h>
@@ -64,7 +66,7 @@ bool BreaksAnywhere(char32_t c) {
 int Width(TTF_Font* font, const std::string& s) {
   if (s.empty()) return 0;
   int w = 0, h = 0;
-  if (TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) return 0;
+  if (Ttf()->SizeUTF8(font, s.c_str(), &w, &h) != 0) return 0;
   return w;
 }
 
@@ -83,9 +85,10 @@ struct Block {
 Block LayOut(TTF_Font* font, const std::string& text, int wrapPixels, float lineSpacing) {
   Block b;
   b.lines = Text::BreakLines(font, text, wrapPixels);
-  b.lineSkip = std::max(1, static_cast<int>(std::lround(TTF_FontLineSkip(font) * lineSpacing)));
+  b.lineSkip = std::max(1, static_cast<int>(std::lround(Ttf()->FontLineSkip(font) * lineSpacing)));
   for (const auto& l : b.lines) b.width = std::max(b.width, Width(font, l));
-  b.height = b.lines.empty() ? 0 : b.lineSkip * static_cast<int>(b.lines.size() - 1) + TTF_FontHeight(font);
+  b.height =
+      b.lines.empty() ? 0 : b.lineSkip * static_cast<int>(b.lines.size() - 1) + Ttf()->FontHeight(font);
   return b;
 }
 
@@ -106,10 +109,10 @@ int TtfStyle(FontStyle s) {
 // drawing, and put it back.
 class StyleScope {
  public:
-  StyleScope(TTF_Font* f, FontStyle s) : font_(f), saved_(TTF_GetFontStyle(f)) {
-    TTF_SetFontStyle(f, TtfStyle(s));
+  StyleScope(TTF_Font* f, FontStyle s) : font_(f), saved_(Ttf()->GetFontStyle(f)) {
+    Ttf()->SetFontStyle(f, TtfStyle(s));
   }
-  ~StyleScope() { TTF_SetFontStyle(font_, saved_); }
+  ~StyleScope() { Ttf()->SetFontStyle(font_, saved_); }
   StyleScope(const StyleScope&) = delete;
   StyleScope& operator=(const StyleScope&) = delete;
 
@@ -243,38 +246,38 @@ void Text::DrawGraphic(RenderDevice& device, const UiSpace& space, float alpha) 
     Block b = LayOut(f, text, wrap, lineSpacing);
     if (verticalOverflow == VerticalWrapMode::Truncate && b.lines.size() > 1) {
       // Lines below the rectangle are dropped; the first line always shows.
-      const float room = r.height * ppu.y - TTF_FontHeight(f);
+      const float room = r.height * ppu.y - Ttf()->FontHeight(f);
       const size_t fit = room < 0 ? 1 : static_cast<size_t>(room / b.lineSkip) + 1;
       if (fit < b.lines.size()) {
         b.lines.resize(fit);
         b.width = 0;
         for (const auto& l : b.lines) b.width = std::max(b.width, Width(f, l));
-        b.height = b.lineSkip * static_cast<int>(b.lines.size() - 1) + TTF_FontHeight(f);
+        b.height = b.lineSkip * static_cast<int>(b.lines.size() - 1) + Ttf()->FontHeight(f);
       }
     }
     if (b.width <= 0 || b.height <= 0) return;
-    SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, b.width, b.height, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* block = Sdl().CreateRGBSurfaceWithFormat(0, b.width, b.height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!block) return;
-    SDL_FillRect(block, nullptr, SDL_MapRGBA(block->format, 255, 255, 255, 0));
+    Sdl().FillRect(block, nullptr, Sdl().MapRGBA(block->format, 255, 255, 255, 0));
     for (size_t i = 0; i < b.lines.size(); ++i) {
       if (b.lines[i].empty()) continue;
-      SDL_Surface* line = TTF_RenderUTF8_Blended(f, b.lines[i].c_str(), SDL_Color{255, 255, 255, 255});
+      SDL_Surface* line = Ttf()->RenderUTF8_Blended(f, b.lines[i].c_str(), SDL_Color{255, 255, 255, 255});
       if (!line) continue;
-      SDL_SetSurfaceBlendMode(line, SDL_BLENDMODE_NONE);
+      Sdl().SetSurfaceBlendMode(line, SDL_BLENDMODE_NONE);
       const int lw = line->w;
       const int x = column == 0 ? 0 : (column == 1 ? (b.width - lw) / 2 : b.width - lw);
       SDL_Rect dst{x, static_cast<int>(i) * b.lineSkip, lw, line->h};
-      SDL_BlitSurface(line, nullptr, block, &dst);
-      SDL_FreeSurface(line);
+      Sdl().UpperBlit(line, nullptr, block, &dst);
+      Sdl().FreeSurface(line);
     }
-    texture = SDL_CreateTextureFromSurface(device.sdl(), block);
-    SDL_FreeSurface(block);
+    texture = Sdl().CreateTextureFromSurface(device.sdl(), block);
+    Sdl().FreeSurface(block);
     if (!texture) return;
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    Sdl().SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    Sdl().SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     device.art().PutKeyed(key, texture);
   }
-  SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+  Sdl().QueryTexture(texture, nullptr, nullptr, &tw, &th);
   lastPixels_ = {static_cast<float>(tw), static_cast<float>(th)};
   const float w = tw / ppu.x, hh = th / ppu.y;
   const float x = column == 0 ? r.x : (column == 1 ? r.x + (r.width - w) * 0.5f : r.x + r.width - w);

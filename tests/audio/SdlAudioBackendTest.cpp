@@ -4,6 +4,7 @@
 #include "platform/audio/SdlAudioBackend.h"
 #include "platform/engine/EventLog.h"
 #include "platform/engine/Log.h"
+#include "tests/MissingLibrary.h"
 #include "tests/TempDir.h"
 #include "tests/audio/WavFixture.h"
 
@@ -60,6 +61,30 @@ TEST_F(SdlAudioTest, UnopenableDriverFallsBackToNull) {
   AudioSystem audio(Config(AudioBackendKind::Sdl));
   EXPECT_STREQ(audio.backendName(), "null");
   EXPECT_EQ(events.OfKind("log").size(), 1u);
+}
+
+TEST_F(SdlAudioTest, WithoutSdlMixerSoundIsOffInOneLine) {
+  test::MissingLibrary absent(SdlAudioBackend::Library());
+  EventRecorder events;
+  AudioSystem audio(Config(AudioBackendKind::Sdl));
+  EXPECT_STREQ(audio.backendName(), "null");
+  const auto logs = events.OfKind("log");
+  ASSERT_EQ(logs.size(), 1u);
+  const std::string line = logs[0]["msg"];
+  EXPECT_EQ(line.rfind("AUDIO: no audio device (SDL_mixer could not be loaded: ", 0), 0u) << line;
+  // The game plays on, keeping time as with sound.
+  AudioSource s(&audio);
+  s.SetClip(audio.GetClip("long"));
+  s.Play();
+  EXPECT_TRUE(s.isPlaying());
+}
+
+TEST_F(SdlAudioTest, AStandInDriverIsRefusedBeforeSdlMixerIsOpened) {
+  SdlAudioBackend::Library().SetSonamesForTesting(SdlAudioBackend::Library().sonames());  // never asked for
+  AudioSystem audio(Config(AudioBackendKind::Auto));
+  EXPECT_STREQ(audio.backendName(), "null");
+  EXPECT_FALSE(SdlAudioBackend::Library().tried())
+      << "nobody would hear it: its seventy libraries stay unloaded";
 }
 
 TEST_F(SdlAudioTest, MixerChannelsGrowForBurstsOfEffects) {

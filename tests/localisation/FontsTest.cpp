@@ -2,10 +2,13 @@
 
 #include "platform/engine/EventLog.h"
 #include "platform/engine/Log.h"
+#include "platform/ui/FontLibraries.h"
+#include "tests/MissingLibrary.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -118,6 +121,45 @@ TEST(Utf8Test, DecodesAndReplacesMalformedSequences) {
   };
   for (const Case& c : cases) EXPECT_EQ(Utf8ToCodePoints(c.text), c.points) << c.name;
 }
+
+// A font library missing from the system: no font opens, labels draw no text, and the reason is
+// said once for each font and size asked for, never a crash.
+struct MissingFontLibraryCase {
+  const char* name;
+  LazyLibraryBase& (*library)();
+  const char* said;
+  bool filesStillFound;
+};
+void PrintTo(const MissingFontLibraryCase& c, std::ostream* os) { *os << c.name; }
+
+class MissingFontLibraryTest : public FontsTest,
+                               public ::testing::WithParamInterface<MissingFontLibraryCase> {};
+
+TEST_P(MissingFontLibraryTest, NoFontOpensAndTheReasonIsSaidOnce) {
+  const MissingFontLibraryCase& c = GetParam();
+  test::MissingLibrary absent(c.library());
+  EventRecorder recorder;
+  EXPECT_EQ(!ResolveFont(kDefaultFontRole).path.empty(), c.filesStillFound);
+  EXPECT_EQ(OpenFont(kDefaultFontRole, 24), nullptr);
+  EXPECT_EQ(OpenFont(kDefaultFontRole, 24), nullptr);
+  EXPECT_EQ(OpenFontForText(kBuiltinFontRole, 24, "Hello"), nullptr);
+  EXPECT_EQ(MissingGlyphs(nullptr, "ab").size(), 2u) << "a missing font draws nothing";
+  int said = 0;
+  for (const auto& e : recorder.OfKind("log")) {
+    const std::string line = e["msg"];
+    if (line.find(c.said) != std::string::npos) ++said;
+  }
+  EXPECT_GE(said, 1);
+  EXPECT_LE(said, 3) << "once for each font and size at most";
+  CloseFonts();  // shuts down only what opened
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Libraries, MissingFontLibraryTest,
+    ::testing::Values(MissingFontLibraryCase{"sdl_ttf", &TtfLibrary, "SDL_ttf could not be loaded", true},
+                      MissingFontLibraryCase{"fontconfig", &FontconfigLibrary,
+                                             "fontconfig could not be loaded", false}),
+    [](const ::testing::TestParamInfo<MissingFontLibraryCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace hs

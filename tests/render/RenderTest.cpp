@@ -1,8 +1,10 @@
 // The renderer, driven headless: where sprites, polylines, meshes and particles land in the
 // picture, how cameras clear and cull, bad art, screenshots, letterboxing and resolution.
+#include "tests/MissingLibrary.h"
 #include "tests/TempDir.h"
 #include "tests/render/RenderTestSupport.h"
 
+#include "platform/engine/DataPaths.h"
 #include "platform/engine/EventLog.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/RingSource.h"
@@ -12,11 +14,12 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ImageLibrary.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/RuntimeArt.h"
 #include "platform/render/SoftSpriteRenderer.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/engine/DataPaths.h"
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -262,6 +265,34 @@ TEST(Render, BadArtDrawsAPlaceholderAndSaysSoOnce) {
   EXPECT_EQ(missing, 1);
   EXPECT_EQ(broken, 1);
   EXPECT_EQ(outside, 1);
+}
+
+TEST(Render, WithoutSdlImageArtIsDrawnAsPlaceholdersAndSaidOnce) {
+  MissingLibrary absent(ImageLibrary());
+  EventRecorder events;
+  SetLogToStderr(false);
+  Scene100 rig;
+  AddSprite(rig.engine(), "test/red_square.svg", {-1, 0});
+  AddSprite(rig.engine(), "test/red_square.svg", {1, 0}, 0.0f, {0.5f, 0.5f});
+  PixelImage img = rig.Frame();
+  img = rig.Frame();
+  // A picture that arrives at run time cannot be decoded either: a PNG header of 1 x 1 pixels.
+  const std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0\0\0\0\0", 33);
+  ASSERT_TRUE(PeekPictureSize(png));
+  std::string why;
+  EXPECT_FALSE(DecodePicture(png, 1 << 20, &why));
+  SetLogToStderr(true);
+  const auto isChecker = [](Color c) {
+    return Near(c, {1, 0, 1, 1}) || Near(c, {40 / 255.f, 0, 40 / 255.f, 1});
+  };
+  EXPECT_TRUE(isChecker(img.At(170, 480)));
+  EXPECT_TRUE(isChecker(img.At(370, 480)));
+  int said = 0;
+  for (const auto& e : events.OfKind("log")) {
+    said += e["msg"].get<std::string>().find("SDL_image could not be loaded") != std::string::npos;
+  }
+  EXPECT_EQ(said, 1);
+  EXPECT_NE(why.find("SDL_image"), std::string::npos) << why;
 }
 
 TEST(Render, ArtIsRasterisedOncePerSize) {

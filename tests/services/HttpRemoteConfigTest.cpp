@@ -5,10 +5,12 @@
 #include "platform/services/AnalyticsLog.h"
 #include "platform/services/HttpRemoteConfig.h"
 #include "platform/services/LocalAnalytics.h"
+#include "tests/MissingLibrary.h"
 #include "tests/services/ServicesFixture.h"
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -161,6 +163,57 @@ TEST_F(RemoteValuesTest, NoAddressEndsAsAFailureWithoutTouchingTheNetwork) {
   EXPECT_EQ(capture.Lines("Fetch failed for unknown reason").size(), 1u);
   EXPECT_EQ(services_->http().pending(), 0);
   EXPECT_EQ(firebase->firstTimeAdsInLevel, 4);
+}
+
+TEST_F(RemoteValuesTest, WithoutLibcurlTheFetchFailsLikeABuildWithoutHttp) {
+  MissingLibrary absent(CurlLibrary());
+  UseServer(server.Url("/ok"));
+  RunUntilFetched();
+  const auto outcomes = capture.recorder().OfKind("remote_config");
+  ASSERT_EQ(outcomes.size(), 1u);
+  EXPECT_EQ(outcomes[0]["outcome"], HttpErrorName(HttpError::Unavailable));
+  EXPECT_EQ(capture.Lines("Fetch failed for unknown reason").size(), 1u);
+  EXPECT_EQ(capture.Lines("REMOTE: fetch failed (unavailable): libcurl could not be loaded").size(), 1u)
+      << "the reason is logged once";
+  EXPECT_EQ(firebase->firstTimeAdsInLevel, 4) << "the scene's values stay";
+  EXPECT_EQ(services_->http().pending(), 0);
+}
+
+TEST(HttpClientTest, WithoutLibcurlEveryRequestEndsUnavailableAndSaysWhy) {
+  MissingLibrary absent(CurlLibrary());
+  auto client = CreateCurlHttpClient();
+  std::vector<HttpResponse> answers;
+  for (const char* url : {"http://127.0.0.1:1/a", "https://config.example.org/b", "file:///etc/passwd"}) {
+    HttpRequest r;
+    r.url = url;
+    client->Send(r, [&answers](const HttpResponse& a) { answers.push_back(a); });
+  }
+  for (int i = 0; i < 500 && client->pending() > 0; ++i) {
+    client->Poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_EQ(answers.size(), 3u);
+  std::sort(answers.begin(), answers.end(),
+            [](const HttpResponse& a, const HttpResponse& b) { return a.error < b.error; });
+  EXPECT_EQ(answers[0].error, HttpError::BadUrl) << "a refused address is refused before any library";
+  for (size_t i = 1; i < 3; ++i) {
+    EXPECT_EQ(answers[i].error, HttpError::Unavailable);
+    EXPECT_NE(answers[i].message.find("libcurl could not be loaded"), std::string::npos)
+        << answers[i].message;
+  }
+}
+
+TEST(HttpClientTest, LibcurlIsOpenedByTheFirstRequestOnly) {
+  CurlLibrary().SetSonamesForTesting(CurlLibrary().sonames());  // as if never asked for
+  {
+    auto client = CreateCurlHttpClient();
+    client->Poll();
+    HttpRequest refused;
+    refused.url = "ftp://127.0.0.1/x";
+    client->Send(refused, nullptr);
+    client->Poll();
+  }
+  EXPECT_FALSE(CurlLibrary().tried()) << "a client that sent nothing it may send opens nothing";
 }
 
 TEST(HttpClientTest, OnlyHttpsOrLoopbackHttpIsAllowed) {

@@ -7,6 +7,7 @@
 #include "platform/services/DesktopNotifications.h"
 #include "platform/services/FakeLocalNotifications.h"
 #include "services/LocalNotificationManager.h"
+#include "tests/MissingLibrary.h"
 #include "tests/menus/DialogGame.h"
 #include "tests/services/ServicesFixture.h"
 
@@ -149,6 +150,25 @@ class DesktopNotificationsTest : public ServicesFixture {
     desktop->Poll();
     desktop->Poll();  // answers arrive a poll later
   }
+  // Two reminders due at once through the real libnotify poster, polled until it gives up; the
+  // NOTIFY lines it wrote.
+  std::vector<std::string> NotifyLinesOfARealPosterThatCannotShow() {
+    {
+      DesktopNotifications real(CreateLibnotifyPoster("Heartstrings test"));
+      real.Schedule({1, "r1", "text", 0});
+      real.Schedule({2, "r2", "text", 0});
+      for (int i = 0; i < 500 && real.reachable(); ++i) {
+        real.Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      EXPECT_FALSE(real.reachable());
+    }
+    std::vector<std::string> lines;
+    for (const auto& l : Lines()) {
+      if (l.rfind("NOTIFY:", 0) == 0) lines.push_back(l);
+    }
+    return lines;
+  }
   const DateTime t0 = DateTime::FromLocal(2026, 3, 2, 18, 0, 0);
   FakePoster* fake = nullptr;
   std::unique_ptr<DesktopNotifications> desktop;
@@ -196,24 +216,32 @@ TEST_F(DesktopNotificationsTest, LibnotifyWithoutABusSaysSoOnce) {
   const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS");
   const std::string saved = old ? old : "";
   setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/heartstrings-test-bus", 1);
-  {
-    DesktopNotifications real(CreateLibnotifyPoster("Heartstrings test"));
-    real.Schedule({1, "r1", "text", 0});
-    real.Schedule({2, "r2", "text", 0});
-    for (int i = 0; i < 500 && real.reachable(); ++i) {
-      real.Poll();
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_FALSE(real.reachable());
-  }
+  const auto lines = NotifyLinesOfARealPosterThatCannotShow();
   if (old) {
     setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
   } else {
     unsetenv("DBUS_SESSION_BUS_ADDRESS");
   }
-  int lines = 0;
-  for (const auto& l : Lines()) lines += l.rfind("NOTIFY:", 0) == 0 ? 1 : 0;
-  EXPECT_EQ(lines, 1);
+  EXPECT_EQ(lines.size(), 1u);
+}
+
+TEST_F(DesktopNotificationsTest, LibnotifyMissingFromTheSystemSaysSoOnce) {
+  MissingLibrary absent(NotifyLibrary());
+  const auto lines = NotifyLinesOfARealPosterThatCannotShow();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("libnotify could not be loaded"), std::string::npos) << lines[0];
+}
+
+TEST_F(DesktopNotificationsTest, LibnotifyIsOpenedOnlyByAReminderThatFallsDue) {
+  NotifyLibrary().SetSonamesForTesting(NotifyLibrary().sonames());  // as if never asked for
+  {
+    DesktopNotifications real(CreateLibnotifyPoster("Heartstrings test"));
+    real.Schedule({1, "tomorrow", "text", 86400});
+    real.Poll();
+    real.CancelAll();
+    real.Poll();
+  }
+  EXPECT_FALSE(NotifyLibrary().tried());
 }
 
 }  // namespace
