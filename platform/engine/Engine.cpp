@@ -241,10 +241,21 @@ void Engine::OnComponentAttached(Component* c) {
   if (c->engineIndex_ != static_cast<size_t>(-1)) return;
   c->engineIndex_ = components_.size();
   components_.push_back(c);
-  for (auto& list : liveLists_) {
-    if (list && list->accepts(c)) list->members.push_back(c);  // the newest is the last
+  std::vector<signed char>* answers = nullptr;
+  for (size_t slot = 0; slot < liveLists_.size(); ++slot) {
+    const auto& list = liveLists_[slot];
+    if (list && Accepts(*list, slot, c, answers)) list->members.push_back(c);  // the newest is the last
   }
   ComponentActivityChanged(c);
+}
+
+bool Engine::Accepts(const TypeList& list, size_t slot, const Component* c, std::vector<signed char>*& answers) const {
+  if (!list.byClass) return list.accepts(c);
+  if (!answers) answers = &classAnswers_[&typeid(*c)];
+  if (answers->size() <= slot) answers->resize(slot + 1, -1);
+  signed char& answer = (*answers)[slot];
+  if (answer < 0) answer = list.accepts(c) ? 1 : 0;
+  return answer != 0;
 }
 
 // --- lists of components by type ----------------------------------------------------------------
@@ -254,13 +265,14 @@ size_t Engine::NextTypeSlot() {
   return next++;
 }
 
-Engine::TypeList& Engine::ListOf(size_t slot, bool (*accepts)(const Component*), bool live) const {
+Engine::TypeList& Engine::ListOf(size_t slot, bool (*accepts)(const Component*), bool live, bool byClass) const {
   auto& lists = live ? liveLists_ : activeLists_;
   if (slot >= lists.size()) lists.resize(slot + 1);
   if (!lists[slot]) {
     // The first question about this type: one walk over every component, kept from then on.
     auto list = std::make_unique<TypeList>();
     list->accepts = accepts;
+    list->byClass = byClass;
     for (Component* c : components_) {
       if (c && (live || c->listedActive_) && accepts(c)) list->members.push_back(c);
     }
@@ -287,12 +299,12 @@ const std::vector<Component*>& Engine::ActiveWithFrameCall(unsigned char call) c
   static const size_t fixedSlot = NextTypeSlot(), updateSlot = NextTypeSlot(), lateSlot = NextTypeSlot();
   switch (call) {
     case kFixedUpdateCall:
-      return ListOf(fixedSlot, &HasFrameCall<kFixedUpdateCall>, false).members;
+      return ListOf(fixedSlot, &HasFrameCall<kFixedUpdateCall>, false, false).members;
     case kUpdateCall:
-      return ListOf(updateSlot, &HasFrameCall<kUpdateCall>, false).members;
+      return ListOf(updateSlot, &HasFrameCall<kUpdateCall>, false, false).members;
     default:
       assert(call == kLateUpdateCall);
-      return ListOf(lateSlot, &HasFrameCall<kLateUpdateCall>, false).members;
+      return ListOf(lateSlot, &HasFrameCall<kLateUpdateCall>, false, false).members;
   }
 }
 
@@ -326,8 +338,10 @@ void Engine::ComponentActivityChanged(Component* c) {
   if (active == c->listedActive_) return;
   c->listedActive_ = active;
   ++activeListChanges_;
-  for (auto& list : activeLists_) {
-    if (!list || !list->accepts(c)) continue;
+  std::vector<signed char>* answers = nullptr;
+  for (size_t slot = 0; slot < activeLists_.size(); ++slot) {
+    const auto& list = activeLists_[slot];
+    if (!list || !Accepts(*list, slot, c, answers)) continue;
     if (active) {
       InsertInOrder(list->members, c);
     } else {

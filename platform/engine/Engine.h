@@ -27,6 +27,8 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 namespace hs {
@@ -261,8 +263,13 @@ class Engine final {
   /// Components of one type (and its derived types), ordered as the engine's list.
   struct TypeList {
     bool (*accepts)(const Component*) = nullptr;
+    /// The answer depends only on the component's class (a cast), so it is asked once a class.
+    bool byClass = true;
     std::vector<Component*> members;
   };
+  /// Whether `c` belongs in the list of `slot`; a cast once per class, a look-up after that.
+  /// `answers` is the class's row, found on first need.
+  bool Accepts(const TypeList& list, size_t slot, const Component* c, std::vector<signed char>*& answers) const;
   template <typename T>
   static bool IsA(const Component* c) {
     // Every component made is asked about by every list: a final type is one exact type.
@@ -291,7 +298,7 @@ class Engine final {
     static const size_t slot = NextTypeSlot();
     return slot;
   }
-  TypeList& ListOf(size_t slot, bool (*accepts)(const Component*), bool live) const;
+  TypeList& ListOf(size_t slot, bool (*accepts)(const Component*), bool live, bool byClass = true) const;
   /// Calls `fn` for every started component that is active and enabled when its turn comes, in
   /// creation order, among those that existed when the walk began.
   template <typename Fn>
@@ -338,6 +345,9 @@ class Engine final {
   mutable std::vector<std::unique_ptr<TypeList>> activeLists_;
   mutable std::vector<std::unique_ptr<TypeList>> liveLists_;
   unsigned long long activeListChanges_ = 0;  // counts every change of the active lists
+  // By class: whether it belongs in each slot's list (-1 not asked yet). A level's load makes
+  // hundreds of components, each listed and unlisted as it goes live, against every list.
+  mutable std::unordered_map<const std::type_info*, std::vector<signed char>> classAnswers_;
   std::vector<Ref<Component>> startQueue_;
   std::vector<std::unique_ptr<RoutineSlot>> routines_;
   RoutineSlot* runningRoutine_ = nullptr;

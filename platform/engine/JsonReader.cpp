@@ -4,11 +4,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <limits>
-#include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace hs {
 
@@ -113,26 +115,50 @@ std::string Expected(const char* kind, double lo, double hi) {
 }  // namespace
 
 bool ReadTextFile(const std::string& path, std::string& out, std::string* error, const JsonLimits& limits) {
-  namespace fs = std::filesystem;
   auto fail = [&](std::string why) {
     if (error) *error = std::move(why);
     return false;
   };
-  std::error_code ec;
-  const fs::file_status st = fs::status(path, ec);
-  if (!fs::exists(st)) return fail("file not found");
-  if (fs::is_directory(st)) return fail("is a folder, not a file");
+  // Plain calls rather than streams: loads read a scene file each time a level starts.
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0) return fail("file not found");
+  if (S_ISDIR(st.st_mode)) return fail("is a folder, not a file");
   // Devices and pipes have no end to read towards; data is always a plain file.
-  if (!fs::is_regular_file(st)) return fail("is not a plain file");
-  const auto size = fs::file_size(path, ec);
-  if (ec) return fail("cannot be read");
-  if (size > limits.maxBytes) return fail(Cat("is larger than ", limits.maxBytes >> 20, " MB"));
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fail("cannot be read");
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) return fail("cannot be read");
-  out = std::move(buffer).str();
+  if (!S_ISREG(st.st_mode)) return fail("is not a plain file");
+  if (static_cast<unsigned long long>(st.st_size) > limits.maxBytes) {
+    return fail(Cat("is larger than ", limits.maxBytes >> 20, " MB"));
+  }
+  // Opened without waiting, in case the path became a pipe since the look above.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return fail("cannot be read");
+  std::string text;
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (ok) {
+    // Read to the end, whatever the size said: the file may grow or shrink meanwhile.
+    text.resize(static_cast<size_t>(st.st_size) + 1);
+    size_t used = 0;
+    for (;;) {
+      if (used == text.size()) {
+        if (text.size() > limits.maxBytes) {
+          ::close(fd);
+          return fail(Cat("is larger than ", limits.maxBytes >> 20, " MB"));
+        }
+        text.resize(text.size() * 2);
+      }
+      const ssize_t n = ::read(fd, text.data() + used, text.size() - used);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        ok = false;
+        break;
+      }
+      if (n == 0) break;
+      used += static_cast<size_t>(n);
+    }
+    text.resize(used);
+  }
+  ::close(fd);
+  if (!ok) return fail("cannot be read");
+  out = std::move(text);
   return true;
 }
 
@@ -169,37 +195,43 @@ bool ReadJsonFile(const std::string& path, Json& out, std::string* error, const 
 }
 
 bool JsonToInteger(const Json& j, long long lo, long long hi, long long& out, std::string& expected) {
-  expected = Cat("expected a whole number from ", lo, " to ", hi);
+  // The refusal is only worded when it is given: loads read thousands of numbers.
+  auto refuse = [&] {
+    expected = Cat("expected a whole number from ", lo, " to ", hi);
+    return false;
+  };
   if (j.is_number_unsigned()) {
     const auto u = j.get<Json::number_unsigned_t>();
-    if (hi < 0 || u > static_cast<unsigned long long>(hi)) return false;
+    if (hi < 0 || u > static_cast<unsigned long long>(hi)) return refuse();
+    if (static_cast<long long>(u) < lo) return refuse();
     out = static_cast<long long>(u);
-    return out >= lo;
+    return true;
   }
   if (j.is_number_integer()) {
     const auto v = j.get<Json::number_integer_t>();
-    if (v < lo || v > hi) return false;
+    if (v < lo || v > hi) return refuse();
     out = v;
     return true;
   }
   if (j.is_number_float()) {
     const double d = j.get<double>();
     // Compared as doubles before any conversion; 9.2e18 keeps the cast inside long long.
-    if (!std::isfinite(d) || d != std::floor(d) || d < -9.2e18 || d > 9.2e18) return false;
-    if (d < static_cast<double>(lo) || d > static_cast<double>(hi)) return false;
+    if (!std::isfinite(d) || d != std::floor(d) || d < -9.2e18 || d > 9.2e18) return refuse();
+    if (d < static_cast<double>(lo) || d > static_cast<double>(hi)) return refuse();
     const long long v = static_cast<long long>(d);
-    if (v < lo || v > hi) return false;
+    if (v < lo || v > hi) return refuse();
     out = v;
     return true;
   }
-  return false;
+  return refuse();
 }
 
 bool JsonToNumber(const Json& j, double lo, double hi, double& out, std::string& expected) {
-  expected = Expected("a number", lo, hi);
-  if (!j.is_number()) return false;
-  const double d = j.get<double>();
-  if (!std::isfinite(d) || d < lo || d > hi) return false;
+  const double d = j.is_number() ? j.get<double>() : 0.0;
+  if (!j.is_number() || !std::isfinite(d) || d < lo || d > hi) {
+    expected = Expected("a number", lo, hi);
+    return false;
+  }
   out = d;
   return true;
 }

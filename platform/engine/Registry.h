@@ -51,9 +51,10 @@ class LoadContext {
   Engine& engine() const { return *engine_; }
   const std::string& file() const { return file_; }
   const std::string& path() const { return path_; }
-  void SetLocation(std::string file, std::string path) {
-    file_ = std::move(file);
-    path_ = std::move(path);
+  void SetLocation(std::string_view file, std::string_view path) {
+    // Assigned, not rebuilt: a load sets the location for every object and component.
+    file_.assign(file);
+    path_.assign(path);
   }
 
   /// Stops the load: "data/scenes/X.json: /objects/3/components/0/speed: expected a number".

@@ -8,6 +8,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/Settings.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -16,6 +17,9 @@
 #include <mutex>
 #include <sstream>
 #include <system_error>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace hs {
 
@@ -52,6 +56,13 @@ std::string StringAt(const Json& j, const char* key, const std::string& fallback
   return it != j.end() && it->is_string() ? it->get<std::string>() : fallback;
 }
 
+/// The same without a copy: a view into `j` (or `fallback`), valid while both are.
+std::string_view StringViewAt(const Json& j, const char* key, std::string_view fallback) {
+  if (!j.is_object()) return fallback;
+  auto it = j.find(key);
+  return it != j.end() && it->is_string() ? std::string_view(it->get_ref<const std::string&>()) : fallback;
+}
+
 std::string FullPath(const Engine& engine, const std::string& relative) { return engine.dataDir() + "/" + relative; }
 
 std::string DisplayPathIn(const std::string& dir, const std::string& relative) {
@@ -80,13 +91,64 @@ Json SceneLoader::ReadDataJson(const Engine& engine, const std::string& relative
 
 namespace {
 
+/// What a data file looked like when it was read: a later look tells whether it may have
+/// changed since (rewritten in place, replaced by a rename, removed).
+struct FileStamp {
+  std::string path;
+  long long size = -1;  ///< -1: the file was not there
+  long long mtimeNs = 0;
+  unsigned long long inode = 0;
+
+  static FileStamp Of(const std::string& path) {
+    FileStamp f;
+    f.path = path;
+    struct stat st{};
+    if (::stat(path.c_str(), &st) == 0) {
+      f.size = static_cast<long long>(st.st_size);
+      f.mtimeNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+      f.inode = static_cast<unsigned long long>(st.st_ino);
+    }
+    return f;
+  }
+  bool Current() const {
+    const FileStamp now = Of(path);
+    return now.size == size && now.mtimeNs == mtimeNs && now.inode == inode;
+  }
+  static bool AllCurrent(const std::vector<FileStamp>& files) {
+    for (const auto& f : files) {
+      if (!f.Current()) return false;
+    }
+    return true;
+  }
+  /// Keeps one stamp a file.
+  static void Dedupe(std::vector<FileStamp>& files) {
+    std::sort(files.begin(), files.end(), [](const FileStamp& a, const FileStamp& b) { return a.path < b.path; });
+    files.erase(std::unique(files.begin(), files.end(),
+                            [](const FileStamp& a, const FileStamp& b) { return a.path == b.path; }),
+                files.end());
+  }
+};
+
 struct PrefabCache {
   struct Entry {
     std::shared_ptr<const Json> data;
-    long long objects = 0;  ///< objects the expanded prefab creates
+    long long objects = 0;         ///< objects the expanded prefab creates
+    std::vector<FileStamp> files;  ///< the prefab's file and those of the prefabs inside it
   };
   std::map<std::string, Entry> expanded;
   std::string dataDir;
+
+  /// Forgets the expanded prefabs whose files changed on disk since they were read.
+  void DropChanged() {
+    for (auto it = expanded.begin(); it != expanded.end();) {
+      it = FileStamp::AllCurrent(it->second.files) ? std::next(it) : expanded.erase(it);
+    }
+  }
+  /// The same for one prefab.
+  void DropChanged(const std::string& name) {
+    auto it = expanded.find(name);
+    if (it != expanded.end() && !FileStamp::AllCurrent(it->second.files)) expanded.erase(it);
+  }
 };
 PrefabCache& Cache() {
   static PrefabCache c;
@@ -155,13 +217,17 @@ class Expander {
     }
     if (auto it = cache.expanded.find(name); it != cache.expanded.end()) {
       *objects = it->second.objects;
+      files_.insert(files_.end(), it->second.files.begin(), it->second.files.end());
       return it->second.data;
     }
     ctx_.SetLocation(fromFile, fromPath);
     if (!SceneLoader::IsSafeName(name)) ctx_.Fail("bad prefab name \"" + name + "\"");
     if (depth > kMaxPrefabDepth) ctx_.Fail("prefab \"" + name + "\" nests too deep (does it contain itself?)");
     const std::string rel = "prefabs/" + name + ".json";
-    if (!std::filesystem::exists(dataDir_ + "/" + rel)) ctx_.Fail("no prefab \"" + name + "\"");
+    // Stamped before it is read: a change after the stamp is seen by the next load.
+    const size_t firstFile = files_.size();
+    files_.push_back(FileStamp::Of(dataDir_ + "/" + rel));
+    if (files_.back().size < 0) ctx_.Fail("no prefab \"" + name + "\"");
     const Json raw = ReadJsonIn(dataDir_, rel);
     // The prefab's own objects count towards this load while it expands (so a runaway prefab
     // stops early), then once per instance through `objects`.
@@ -175,8 +241,16 @@ class Expander {
       ctx_.Fail("expected a string");
     }
     auto shared = std::make_shared<const Json>(std::move(expanded));
-    cache.expanded[name] = {shared, *objects};
+    std::vector<FileStamp> files(files_.begin() + static_cast<std::ptrdiff_t>(firstFile), files_.end());
+    FileStamp::Dedupe(files);
+    cache.expanded[name] = {shared, *objects, std::move(files)};
     return shared;
+  }
+
+  /// Every prefab file this expander read or took from the cache, one stamp a file.
+  std::vector<FileStamp> TakeFiles() {
+    FileStamp::Dedupe(files_);
+    return std::move(files_);
   }
 
   /// Counts objects this load creates; stops it past kMaxObjects.
@@ -267,6 +341,7 @@ class Expander {
   PrefabCache& cache_;
   LoadContext ctx_;
   long long objects_ = 0;
+  std::vector<FileStamp> files_;
 };
 
 class Builder {
@@ -280,13 +355,13 @@ class Builder {
 
   /// Builds an object tree (not live). The new object is attached under `parent` or as a root of `scene`.
   GameObject* Build(const Json& j, GameObject* parent, Scene* scene, GameObject* referenceRoot) {
-    ctx_.SetLocation(StringAt(j, "$file", ctx_.file()), StringAt(j, "$path", std::string()));
+    ctx_.SetLocation(StringViewAt(j, "$file", ctx_.file()), StringViewAt(j, "$path", {}));
     std::string name = "GameObject";
-    if (j.contains("name")) {
+    if (const Json* n = Member(j, "name")) {
       LoadContext::Scope s(ctx_, "name");
-      FieldCodec<std::string>::Read(j["name"], name, ctx_);
+      FieldCodec<std::string>::Read(*n, name, ctx_);
     }
-    auto owned = std::make_unique<GameObject>(engine_, name);
+    auto owned = std::make_unique<GameObject>(engine_, std::move(name));
     GameObject* obj = owned.get();
     if (!first_) first_ = obj;
     if (parent) {
@@ -298,29 +373,35 @@ class Builder {
     // An object's source is its part of the loaded data, shared with the rest of the scene:
     // copying every subtree for every object made loading the main scene several times slower.
     obj->SetSource(owner_ ? std::shared_ptr<const Json>(owner_, &j) : std::make_shared<const Json>(j));
-    if (j.contains("$instance")) referenceRoot = obj;
+    if (Member(j, "$instance")) referenceRoot = obj;
     ctx_.SetReferenceRoot(referenceRoot);
-    if (j.contains("components")) {
-      const Json& comps = j["components"];
-      for (size_t i = 0; i < comps.size(); ++i) ReadComponent(comps[i], *obj, referenceRoot);
+    if (const Json* comps = Member(j, "components")) {
+      for (size_t i = 0; i < comps->size(); ++i) ReadComponent((*comps)[i], *obj, referenceRoot);
     }
-    if (j.contains("children")) {
-      for (const auto& child : j["children"]) Build(child, obj, scene, referenceRoot);
+    if (const Json* children = Member(j, "children")) {
+      for (const auto& child : *children) Build(child, obj, scene, referenceRoot);
     }
     return obj;
   }
 
  private:
+  /// The member `key` of an object, or nullptr: one lookup for the test and the read.
+  static const Json* Member(const Json& j, const char* key) {
+    if (!j.is_object()) return nullptr;
+    auto it = j.find(key);
+    return it == j.end() ? nullptr : &*it;
+  }
+
   void ReadObjectFields(const Json& j, GameObject& obj) {
-    if (j.contains("tag")) {
+    if (const Json* t = Member(j, "tag")) {
       LoadContext::Scope s(ctx_, "tag");
       std::string tag;
-      FieldCodec<std::string>::Read(j["tag"], tag, ctx_);
+      FieldCodec<std::string>::Read(*t, tag, ctx_);
       obj.SetTag(tag);
     }
-    if (j.contains("layer")) {
+    if (const Json* layerData = Member(j, "layer")) {
       LoadContext::Scope s(ctx_, "layer");
-      const Json& l = j["layer"];
+      const Json& l = *layerData;
       if (l.is_string()) {
         const int layer = Layers::NameToLayer(l.get<std::string>());
         if (layer < 0) ctx_.Warn("unknown layer \"" + l.get<std::string>() + "\"");
@@ -331,15 +412,15 @@ class Builder {
         ctx_.Fail("expected a layer name or a number from 0 to 31");
       }
     }
-    if (j.contains("active")) {
+    if (const Json* a = Member(j, "active")) {
       LoadContext::Scope s(ctx_, "active");
       bool active = true;
-      FieldCodec<bool>::Read(j["active"], active, ctx_);
+      FieldCodec<bool>::Read(*a, active, ctx_);
       SceneLoaderAccess::SetActiveSelf(obj, active);
     }
-    if (j.contains("position")) {
+    if (const Json* position = Member(j, "position")) {
       LoadContext::Scope s(ctx_, "position");
-      const Json& p = j["position"];
+      const Json& p = *position;
       if (!p.is_array() || p.size() < 2 || p.size() > 3) ctx_.Fail("expected [x, y] or [x, y, z]");
       float xyz[3] = {0, 0, 0};
       for (size_t i = 0; i < p.size(); ++i) {
@@ -349,15 +430,15 @@ class Builder {
       obj.SetLocalPosition({xyz[0], xyz[1]});
       if (p.size() == 3) obj.SetLocalZ(xyz[2]);
     }
-    if (j.contains("rotation")) {
+    if (const Json* rotation = Member(j, "rotation")) {
       LoadContext::Scope s(ctx_, "rotation");
       float r = 0.0f;
-      FieldCodec<float>::Read(j["rotation"], r, ctx_);
+      FieldCodec<float>::Read(*rotation, r, ctx_);
       obj.SetLocalRotation(r);
     }
-    if (j.contains("scale")) {
+    if (const Json* scaleData = Member(j, "scale")) {
       LoadContext::Scope s(ctx_, "scale");
-      const Json& sc = j["scale"];
+      const Json& sc = *scaleData;
       Vec2 scale{1, 1};
       if (sc.is_number()) {
         FieldCodec<float>::Read(sc, scale.x, ctx_);
@@ -370,9 +451,10 @@ class Builder {
   }
 
   void ReadComponent(const Json& c, GameObject& obj, GameObject* referenceRoot) {
-    ctx_.SetLocation(StringAt(c, "$file", ctx_.file()), StringAt(c, "$path", std::string()));
-    if (!c.contains("type") || !c["type"].is_string()) ctx_.Fail("expected a component with a \"type\"");
-    const std::string type = c["type"].get<std::string>();
+    ctx_.SetLocation(StringViewAt(c, "$file", ctx_.file()), StringViewAt(c, "$path", {}));
+    const Json* typeData = Member(c, "type");
+    if (!typeData || !typeData->is_string()) ctx_.Fail("expected a component with a \"type\"");
+    const std::string& type = typeData->get_ref<const std::string&>();
     const TypeInfo* info = Registry().Find(type);
     if (!info) {
       LoadContext::Scope s(ctx_, "type");
@@ -381,9 +463,9 @@ class Builder {
     auto comp = info->factory();
     SceneLoaderAccess::SetType(*comp, info);
     Component* raw = comp.get();
-    if (c.contains("enabled")) {
+    if (const Json* enabled = Member(c, "enabled")) {
       LoadContext::Scope s(ctx_, "enabled");
-      FieldCodec<bool>::Read(c["enabled"], SceneLoaderAccess::Enabled(*raw), ctx_);
+      FieldCodec<bool>::Read(*enabled, SceneLoaderAccess::Enabled(*raw), ctx_);
     }
     SceneLoaderAccess::Attach(obj, std::move(comp), info->type);
     ctx_.SetReferenceRoot(referenceRoot);
@@ -433,14 +515,24 @@ bool SceneLoader::PrefabExists(const Engine& engine, const std::string& name) {
 
 namespace {
 
-// Reads a scene file and expands its prefab instances through `cache`; touches nothing else.
-std::optional<Json> ReadSceneIn(Engine& engine, const std::string& dataDir, PrefabCache& cache,
-                                const std::string& name, std::string* error) {
+// A scene read and expanded: its file's bytes, the expanded objects and the prefab files they
+// came from.
+struct ExpandedScene {
+  std::string text;
+  std::shared_ptr<const Json> data;
+  std::vector<FileStamp> prefabFiles;
+};
+
+// Expands a scene file's text (read from dataDir) through `cache`; touches nothing else.
+std::shared_ptr<const Json> ExpandSceneText(Engine& engine, const std::string& dataDir, PrefabCache& cache,
+                                            const std::string& name, const std::string& text,
+                                            std::vector<FileStamp>* prefabFiles, std::string* error) {
   const std::string rel = "scenes/" + name + ".json";
   try {
-    if (!SceneLoader::IsSafeName(name)) throw LoadError("bad scene name \"" + name + "\"");
-    const Json raw = ReadJsonIn(dataDir, rel);
     const std::string shown = DisplayPathIn(dataDir, rel);
+    Json raw;
+    std::string why;
+    if (!ParseJson(text, raw, &why)) throw LoadError(shown + ": " + why);
     if (!raw.is_object() || !raw.contains("objects") || !raw["objects"].is_array()) {
       throw LoadError(shown + ": expected an object with an \"objects\" array");
     }
@@ -449,22 +541,48 @@ std::optional<Json> ReadSceneIn(Engine& engine, const std::string& dataDir, Pref
     for (size_t i = 0; i < raw["objects"].size(); ++i) {
       out["objects"][i] = expander.Expand(raw["objects"][i], shown, Cat("/objects/", i), 0);
     }
-    return out;
+    if (prefabFiles) *prefabFiles = expander.TakeFiles();
+    return std::make_shared<const Json>(std::move(out));
   } catch (const LoadError& err) {
     if (error) *error = err.what();
-    return std::nullopt;
+    return nullptr;
   } catch (const Json::exception& err) {
     // Every value is type-checked before use; this is the last guard, so a slip stays one line.
     if (error) *error = Cat(DisplayPathIn(dataDir, rel), ": unexpected JSON (", err.what(), ")");
-    return std::nullopt;
+    return nullptr;
   }
+}
+
+// Reads a scene file's bytes; false and the one-line message when the name or the file is bad.
+bool ReadSceneText(const std::string& dataDir, const std::string& name, std::string& text, std::string* error) {
+  const std::string rel = "scenes/" + name + ".json";
+  std::string why;
+  if (!SceneLoader::IsSafeName(name)) {
+    why = "bad scene name \"" + name + "\"";
+  } else if (ReadTextFile(dataDir + "/" + rel, text, &why)) {
+    return true;
+  } else {
+    why = DisplayPathIn(dataDir, rel) + ": " + why;
+  }
+  if (error) *error = std::move(why);
+  return false;
+}
+
+// Reads a scene file and expands its prefab instances through `cache`; touches nothing else.
+std::optional<ExpandedScene> ReadSceneIn(Engine& engine, const std::string& dataDir, PrefabCache& cache,
+                                         const std::string& name, std::string* error) {
+  ExpandedScene out;
+  if (!ReadSceneText(dataDir, name, out.text, error)) return std::nullopt;
+  out.data = ExpandSceneText(engine, dataDir, cache, name, out.text, &out.prefabFiles, error);
+  if (!out.data) return std::nullopt;
+  return out;
 }
 
 // Scenes read ahead on a worker thread (SceneLoader::PrepareScene), by data folder and name. The
 // worker has a prefab cache of its own and reports nothing; the loader takes its result whole or,
 // when the read ahead failed, reads the scene itself and says what is wrong.
 struct PreparedScene {
-  std::optional<Json> data;
+  std::optional<ExpandedScene> scene;
   PrefabCache prefabs;
 };
 struct PreparedScenes {
@@ -504,10 +622,72 @@ std::shared_ptr<PreparedScene> TakePrepared(const std::string& dataDir, const st
   return f.get();
 }
 
+// Scenes loaded lately, kept read and expanded so that loading one again (a level restarted)
+// skips reading and expanding it. An entry is used only while the scene file holds the very
+// bytes it was read from and none of its prefab files changed: the editor and the level tool
+// rewrite scenes while the game runs.
+struct KeptScene {
+  std::string dataDir, name;
+  ExpandedScene scene;
+};
+constexpr size_t kKeptScenes = 4;
+std::vector<KeptScene>& Kept() {
+  static std::vector<KeptScene> kept;  // the most recently used last
+  static const bool reset = ResetWhenEnginesEnd([] { std::vector<KeptScene>().swap(Kept()); });
+  (void)reset;
+  return kept;
+}
+
+void Keep(const std::string& dataDir, const std::string& name, ExpandedScene scene) {
+  auto& kept = Kept();
+  std::erase_if(kept, [&](const KeptScene& k) { return k.dataDir == dataDir && k.name == name; });
+  if (kept.size() >= kKeptScenes) kept.erase(kept.begin());
+  kept.push_back({dataDir, name, std::move(scene)});
+}
+
+// The expanded scene for a load: the one read ahead, the one kept from an earlier load when its
+// files did not change, or a fresh read. nullptr and `error` on failure.
+std::shared_ptr<const Json> LoadExpanded(Engine& engine, const std::string& name, std::string* error) {
+  const std::string& dir = engine.dataDir();
+  PrefabCache& cache = Cache();
+  if (cache.dataDir != dir) {
+    cache.expanded.clear();
+    cache.dataDir = dir;
+  }
+  if (auto prepared = TakePrepared(dir, name); prepared && prepared->scene) {
+    // The prefabs it expanded are the ones this read would have left in the cache.
+    for (auto& [prefab, entry] : prepared->prefabs.expanded) cache.expanded.emplace(prefab, std::move(entry));
+    auto data = prepared->scene->data;
+    Keep(dir, name, std::move(*prepared->scene));
+    return data;
+  }
+  std::string text;
+  if (!ReadSceneText(dir, name, text, error)) return nullptr;
+  auto& kept = Kept();
+  for (auto it = kept.begin(); it != kept.end(); ++it) {
+    if (it->dataDir != dir || it->name != name) continue;
+    if (it->scene.text == text && FileStamp::AllCurrent(it->scene.prefabFiles)) {
+      std::rotate(it, std::next(it), kept.end());
+      return kept.back().scene.data;
+    }
+    kept.erase(it);
+    break;
+  }
+  cache.DropChanged();
+  ExpandedScene fresh;
+  fresh.data = ExpandSceneText(engine, dir, cache, name, text, &fresh.prefabFiles, error);
+  if (!fresh.data) return nullptr;
+  fresh.text = std::move(text);
+  auto data = fresh.data;
+  Keep(dir, name, std::move(fresh));
+  return data;
+}
+
 }  // namespace
 
 void SceneLoader::ClearCache() {
   Cache().expanded.clear();
+  std::vector<KeptScene>().swap(Kept());
   DropPrepared();  // scenes read ahead are parsed data too
 }
 
@@ -521,9 +701,9 @@ void SceneLoader::PrepareScene(Engine& engine, const std::string& name) {
   auto read = [named, dir, name] {
     auto out = std::make_shared<PreparedScene>();
     try {
-      out->data = ReadSceneIn(*named, dir, out->prefabs, name, nullptr);
+      out->scene = ReadSceneIn(*named, dir, out->prefabs, name, nullptr);
     } catch (...) {
-      out->data.reset();  // the loader reads it again and reports
+      out->scene.reset();  // the loader reads it again and reports
     }
     return out;
   };
@@ -537,18 +717,9 @@ void SceneLoader::PrepareScene(Engine& engine, const std::string& name) {
 
 std::optional<Json> SceneLoader::ReadScene(const Engine& engine, const std::string& name,
                                            std::string* error) {
-  Engine& e = const_cast<Engine&>(engine);
-  if (auto prepared = TakePrepared(engine.dataDir(), name); prepared && prepared->data) {
-    // The prefabs it expanded are the ones this read would have left in the cache.
-    PrefabCache& cache = Cache();
-    if (cache.dataDir != engine.dataDir()) {
-      cache.expanded.clear();
-      cache.dataDir = engine.dataDir();
-    }
-    for (auto& [prefab, entry] : prepared->prefabs.expanded) cache.expanded.emplace(prefab, std::move(entry));
-    return std::move(prepared->data);
-  }
-  return ReadSceneIn(e, engine.dataDir(), Cache(), name, error);
+  auto data = LoadExpanded(const_cast<Engine&>(engine), name, error);
+  if (!data) return std::nullopt;
+  return *data;
 }
 
 std::optional<Json> SceneLoader::ReadPrefab(const Engine& engine, const std::string& name, std::string* error) {
@@ -557,6 +728,7 @@ std::optional<Json> SceneLoader::ReadPrefab(const Engine& engine, const std::str
   try {
     Expander expander(e);
     long long objects = 0;
+    Cache().DropChanged(name);
     return *expander.Prefab(name, 0, DisplayPath(engine, rel), "", &objects);
   } catch (const LoadError& err) {
     if (error) *error = err.what();
@@ -569,15 +741,16 @@ std::optional<Json> SceneLoader::ReadPrefab(const Engine& engine, const std::str
 
 bool SceneLoader::BuildScene(Engine& engine, Scene& scene, const std::string& name) {
   std::string error;
-  auto data = ReadScene(engine, name, &error);
-  if (!data) {
+  // The objects' sources point into the expanded scene, which stays as it is for as long as any
+  // of them (or the kept scene) holds it.
+  std::shared_ptr<const Json> owner = LoadExpanded(engine, name, &error);
+  if (!owner) {
     LogError("SCENE", error);
     return false;
   }
   LoadContext ctx(engine, DisplayPath(engine, "scenes/" + name + ".json"));
   ctx.SetScene(&scene);
   try {
-    auto owner = std::make_shared<const Json>(std::move(*data));
     Builder builder(engine, ctx, owner);
     for (const auto& obj : (*owner)["objects"]) builder.Build(obj, nullptr, &scene, nullptr);
     ctx.RunDeferred();
@@ -628,6 +801,7 @@ GameObject* SceneLoader::InstantiatePrefab(Engine& engine, const std::string& pr
   try {
     Expander expander(engine);
     long long objects = 0;
+    Cache().DropChanged(prefab);
     data = expander.Prefab(prefab, 0, "(instantiate)", "", &objects);
   } catch (const LoadError& err) {
     LogError("SCENE", err.what());

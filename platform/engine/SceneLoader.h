@@ -22,6 +22,7 @@ class SceneLoader final {
  public:
   /// Builds the objects of data/scenes/<name>.json into `scene` and resolves references; the
   /// objects are not live yet (no Awake). False, with one log line, on a missing or malformed file.
+  /// The scene's read and expanded data is kept for the next load of it (a level restarted).
   static bool BuildScene(Engine& engine, Scene& scene, const std::string& name);
   /// Creates a prefab instance, live, at a world position. nullptr and one log line on failure.
   static GameObject* InstantiatePrefab(Engine& engine, const std::string& prefab, Vec2 position, float rotation,
@@ -40,7 +41,9 @@ class SceneLoader final {
   static void PrepareScene(Engine& engine, const std::string& name);
   /// The same for one prefab: its root object with every nested instance expanded.
   static std::optional<nlohmann::json> ReadPrefab(const Engine& engine, const std::string& name, std::string* error);
-  /// Forgets parsed prefabs and scenes read ahead (after files changed on disk).
+  /// Forgets parsed prefabs, scenes kept from earlier loads and scenes read ahead. Loads notice
+  /// changed files without it (a kept scene is used only while its file holds the same bytes
+  /// and its prefab files are unchanged); this frees the memory, or starts over for a test.
   static void ClearCache();
   /// The path of data/scenes/<name>.json for this engine.
   static std::string ScenePath(const Engine& engine, const std::string& name);

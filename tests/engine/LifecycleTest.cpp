@@ -177,6 +177,80 @@ TEST_F(EngineTest, ApplicationPauseReachesActiveComponents) {
   EXPECT_EQ(*commits, 2) << "every frame ends with a commit";
 }
 
+// Classes of their own for the lists by type: a base with two kinds, and an interface that is
+// not a component at all.
+struct Shape : Component {
+  std::string id;
+};
+struct Round : Shape {};
+struct Square : Shape {};
+struct Touchable {
+  virtual ~Touchable() = default;
+};
+struct Button : Component, Touchable {
+  std::string id;
+};
+
+template <typename T, typename List>
+std::string IdsOf(const List& list) {
+  std::string out;
+  for (Component* c : list) {
+    if (auto* s = dynamic_cast<Shape*>(c)) out += s->id;
+    if (auto* b = dynamic_cast<Button*>(c)) out += b->id;
+  }
+  return out;
+}
+
+template <typename T>
+T* Add(GameObject* o, const std::string& id) {
+  T* c = o->AddComponent<T>();
+  c->id = id;
+  return c;
+}
+
+TEST_F(EngineTest, ListsByTypeHoldEachClassesActiveMembersInCreationOrder) {
+  GameObject* o = engine.CreateObject("O");
+  Add<Round>(o, "r1");
+  Add<Square>(o, "s1");
+  // The lists are made when first asked for and kept from then on, as components come and go.
+  EXPECT_EQ(IdsOf<Shape>(engine.ActiveComponents<Shape>()), "r1s1");
+  EXPECT_EQ(IdsOf<Round>(engine.ActiveComponents<Round>()), "r1");
+  EXPECT_EQ(IdsOf<Square>(engine.ActiveComponents<Square>()), "s1");
+  EXPECT_EQ(IdsOf<Touchable>(engine.ActiveComponents<Touchable>()), "");
+  Add<Shape>(o, "p1");
+  Round* r2 = Add<Round>(o, "r2");
+  Add<Button>(o, "b1");
+  Square* s2 = Add<Square>(o, "s2");
+  GameObject* other = engine.CreateObject("Other");
+  Add<Round>(other, "r3");
+  struct Expect {
+    const char* shapes;
+    const char* rounds;
+    const char* squares;
+    const char* touchables;
+    const char* liveShapes;
+  };
+  auto check = [&](const Expect& e, const char* when) {
+    EXPECT_EQ(IdsOf<Shape>(engine.ActiveComponents<Shape>()), e.shapes) << when;
+    EXPECT_EQ(IdsOf<Round>(engine.ActiveComponents<Round>()), e.rounds) << when;
+    EXPECT_EQ(IdsOf<Square>(engine.ActiveComponents<Square>()), e.squares) << when;
+    EXPECT_EQ(IdsOf<Touchable>(engine.ActiveComponents<Touchable>()), e.touchables) << when;
+    EXPECT_EQ(IdsOf<Shape>(engine.LiveComponents<Shape>()), e.liveShapes) << when;
+  };
+  check({"r1s1p1r2s2r3", "r1r2r3", "s1s2", "b1", "r1s1p1r2s2r3"}, "all made");
+  r2->SetEnabled(false);
+  check({"r1s1p1s2r3", "r1r3", "s1s2", "b1", "r1s1p1r2s2r3"}, "r2 disabled");
+  other->SetActive(false);
+  check({"r1s1p1s2", "r1", "s1s2", "b1", "r1s1p1r2s2r3"}, "Other deactivated");
+  r2->SetEnabled(true);
+  other->SetActive(true);
+  check({"r1s1p1r2s2r3", "r1r2r3", "s1s2", "b1", "r1s1p1r2s2r3"}, "both back, in creation order");
+  engine.Destroy(s2);
+  engine.DestroyImmediate(other);
+  engine.Tick();
+  check({"r1s1p1r2", "r1r2", "s1", "b1", "r1s1p1r2"}, "s2 and Other destroyed");
+}
+
 TEST_F(EngineTest, SameSeedGivesTheSameDraws) {
   Engine other(FixtureConfig());
   engine.random().Seed(42);
