@@ -5,12 +5,8 @@
 // run; Level_1_1 is the smallest level.
 #include <benchmark/benchmark.h>
 
-#include "app/GameRegistry.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
+#include "bench/HeadlessLevel.h"
 #include "platform/engine/SceneLoader.h"
-#include "platform/engine/Systems.h"
-#include "platform/storage/PrefStore.h"
 
 #include <string>
 
@@ -22,17 +18,7 @@ const char* const kLevels[] = {"Level_4_18", "Level_1_1"};
 void RunLoads(benchmark::State& state, bool dropCaches) {
   const std::string level = kLevels[state.range(0)];
   state.SetLabel(level);
-  RegisterGameComponents();
-  SetLogToStderr(false);
-  MemoryPrefStore store;
-  Prefs::Install(&store);
-  {
-    EngineConfig c;
-    c.headless = true;
-    Engine engine(c);
-    SystemFactories::CreateAll(engine);
-    engine.scenes().LoadScene(level, LoadSceneMode::Single);
-    engine.RunFrames(3);
+  WithHeadlessLevel({}, level, 3, [&](Engine& engine) {
     for (auto _ : state) {
       if (dropCaches) SceneLoader::ClearCache();
       if (!engine.scenes().LoadSceneNow(level, LoadSceneMode::Single)) {
@@ -40,9 +26,7 @@ void RunLoads(benchmark::State& state, bool dropCaches) {
         break;
       }
     }
-  }
-  Prefs::Install(nullptr);
-  SetLogToStderr(true);
+  });
 }
 
 void BM_SceneRestart(benchmark::State& state) { RunLoads(state, false); }

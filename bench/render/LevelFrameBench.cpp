@@ -4,11 +4,7 @@
 // object is seen) and off (everything is drawn where it is).
 #include <benchmark/benchmark.h>
 
-#include "app/GameRegistry.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/Systems.h"
-#include "platform/storage/PrefStore.h"
+#include "bench/HeadlessLevel.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -23,19 +19,10 @@ void BM_LevelFrame(benchmark::State& state) {
   const std::string overrides =
       (std::filesystem::temp_directory_path() / "hs-bench-interpolate.json").string();
   std::ofstream(overrides) << "{\"physics\": {\"interpolate\": " << (interpolate ? "true" : "false") << "}}";
-  RegisterGameComponents();
-  SetLogToStderr(false);
-  MemoryPrefStore store;
-  Prefs::Install(&store);
-  {
-    EngineConfig c;
-    c.headless = true;
-    c.virtualFrameSeconds = 1.0 / 144.0;
-    c.settingsFile = overrides;
-    Engine engine(c);
-    SystemFactories::CreateAll(engine);
-    engine.scenes().LoadScene("Level_1_5", LoadSceneMode::Single);
-    engine.RunFrames(30);
+  EngineConfig c;
+  c.virtualFrameSeconds = 1.0 / 144.0;
+  c.settingsFile = overrides;
+  WithHeadlessLevel(c, "Level_1_5", 30, [&](Engine& engine) {
     for (auto _ : state) {
       // The level runs for about ten seconds before its outcome: start it again well before.
       if (engine.time().frameCount % 1000 == 0) {
@@ -43,9 +30,7 @@ void BM_LevelFrame(benchmark::State& state) {
       }
       engine.Tick();
     }
-  }
-  Prefs::Install(nullptr);
-  SetLogToStderr(true);
+  });
   std::remove(overrides.c_str());
 }
 BENCHMARK(BM_LevelFrame)->ArgName("interpolate")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
